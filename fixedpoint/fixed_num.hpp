@@ -18,7 +18,9 @@ public:
     constexpr FixedNum() = default;
 
     static constexpr FixedNum from_raw(std::int64_t raw) { return FixedNum(raw); }
-    static constexpr FixedNum from_int(std::int32_t n) { return FixedNum(std::int64_t{n} * one_raw); }
+    static constexpr FixedNum from_int(std::int32_t n) {
+        return FixedNum(std::int64_t{n} * one_raw);
+    }
     static constexpr FixedNum zero() { return FixedNum(0); }
     static constexpr FixedNum one() { return FixedNum(one_raw); }
     static constexpr FixedNum min() { return FixedNum(INT64_MIN); }
@@ -36,7 +38,7 @@ public:
     FixedNum ceil() const;   // "overflow" past the largest value
     FixedNum round() const;  // ties away from zero; "overflow" past the largest value
 
-    FixedNum abs() const;    // "attempt to negate with overflow" for min()
+    FixedNum abs() const;  // "attempt to negate with overflow" for min()
     FixedNum operator-() const;
 
     friend FixedNum operator+(FixedNum a, FixedNum b);  // "attempt to add with overflow"
@@ -53,8 +55,12 @@ public:
     friend constexpr bool operator==(FixedNum a, FixedNum b) = default;
     friend constexpr auto operator<=>(FixedNum a, FixedNum b) = default;
     // Exact comparison with a whole number (the number on the left).
-    friend constexpr bool operator==(FixedNum a, std::int32_t n) { return a.raw_ == std::int64_t{n} * one_raw; }
-    friend constexpr auto operator<=>(FixedNum a, std::int32_t n) { return a.raw_ <=> std::int64_t{n} * one_raw; }
+    friend constexpr bool operator==(FixedNum a, std::int32_t n) {
+        return a.raw_ == std::int64_t{n} * one_raw;
+    }
+    friend constexpr auto operator<=>(FixedNum a, std::int32_t n) {
+        return a.raw_ <=> std::int64_t{n} * one_raw;
+    }
 
     // x to the power n by n flooring multiplications, r = r * x from r = 1.
     // Counts near 2^64 finish at once with the same result.
