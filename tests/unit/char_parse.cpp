@@ -1,0 +1,131 @@
+// Every text argument of QxObject: a bad text fails with the parse route's
+// text at that argument's own place and leaves the object as it was.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "tests/unit/char_support.hpp"
+
+namespace qx::test {
+namespace {
+
+using namespace std::string_literals;
+
+const std::string invalid = "invalid digit found in string";
+const std::string no_digits = "string has no digits";
+const std::string points = "more than one decimal point found in string";
+const std::string overflow = "overflow";
+std::string unwrapped(std::string_view kind) {
+    return std::string(unwrap_err_text) + "ParseFixedError { kind: " + std::string(kind) + " }";
+}
+
+struct ParseCase {
+    const char* name;
+    std::function<void(QxObject&)> call;
+    std::string message;
+    std::string_view file;
+    std::uint32_t line;
+    std::uint32_t column;
+};
+
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+
+class CharParseFailure : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(CharParseFailure, ReportsItsPlaceAndChangesNothing) {
+    const ParseCase& c = GetParam();
+    QxObject object = busy_object();
+    const QxObject before = object;
+    const Failure failure = failure_of([&] { c.call(object); });
+    EXPECT_EQ(failure.message(), c.message);
+    EXPECT_EQ(std::string_view(failure.where().file), c.file);
+    EXPECT_EQ(failure.where().line, c.line);
+    EXPECT_EQ(failure.where().column, c.column);
+    EXPECT_TRUE(same_state(object.state, before.state));
+    EXPECT_EQ(object.id, before.id);
+}
+
+constexpr std::string_view chr = "src\\char";
+constexpr std::string_view pnt = "src\\point";
+
+INSTANTIATE_TEST_SUITE_P(
+    Methods, CharParseFailure,
+    ::testing::Values(
+        ParseCase{"set_gravity", [](QxObject& o) { o.set_gravity(L"abc"); }, invalid, chr, 57, 28},
+        ParseCase{"set_ground_friction", [](QxObject& o) { o.set_ground_friction(L""); }, no_digits,
+                  chr, 62, 36},
+        ParseCase{"set_air_friction", [](QxObject& o) { o.set_air_friction(L"1..2"); }, points, chr,
+                  67, 33},
+        ParseCase{"set_max_ground_speed",
+                  [](QxObject& o) { o.set_max_ground_speed(L"281474976710656"); }, overflow, chr,
+                  72, 37},
+        ParseCase{"set_max_air_speed", [](QxObject& o) { o.set_max_air_speed(L" 1"); }, invalid,
+                  chr, 77, 34},
+        ParseCase{"set_max_fall_speed", [](QxObject& o) { o.set_max_fall_speed(L"-"); }, no_digits,
+                  chr, 82, 35},
+        // A character outside ASCII, as the engine hands it over.
+        ParseCase{"add_pushback", [](QxObject& o) { o.add_pushback(L"1\u00e9"); }, invalid, chr, 97,
+                  31},
+        ParseCase{"apply_full_fric", [](QxObject& o) { o.apply_full_fric(L"abc"); },
+                  unwrapped("InvalidDigit"), chr, 166, 60},
+        ParseCase{"apply_y_fric", [](QxObject& o) { o.apply_y_fric(L""); }, unwrapped("NoDigits"),
+                  chr, 171, 57},
+        ParseCase{"apply_grav_custom_both_bad",
+                  [](QxObject& o) { o.apply_grav_custom(L"x", L"1..2"); }, invalid, chr, 181, 36},
+        ParseCase{"apply_grav_custom_limit_bad",
+                  [](QxObject& o) { o.apply_grav_custom(L"1", L"."); }, no_digits, chr, 181, 73},
+        ParseCase{"set_vel_y_bad", [](QxObject& o) { o.set_vel(L"1.5", L"x"); }, invalid, pnt, 43,
+                  16},
+        ParseCase{"set_vel_x_empty", [](QxObject& o) { o.set_vel(L"", L"x"); }, no_digits, pnt, 42,
+                  16},
+        ParseCase{"apply_force_str", [](QxObject& o) { o.apply_force_str(L"1e5", L"1"); }, invalid,
+                  pnt, 42, 16},
+        ParseCase{"apply_force_relative_str",
+                  [](QxObject& o) { o.apply_force_relative_str(L"1", L"1.2.3"); }, points, pnt, 43,
+                  16},
+        ParseCase{"set_position_str",
+                  [](QxObject& o) { o.set_position_str(L"140737488355328", L"0"); }, overflow, pnt,
+                  42, 16},
+        ParseCase{"move_directly_relative_str",
+                  [](QxObject& o) { o.move_directly_relative_str(L"2", L"+-5"); }, invalid, pnt, 43,
+                  16},
+        ParseCase{"move_directly_str", [](QxObject& o) { o.move_directly_str(L"", L""); },
+                  no_digits, pnt, 42, 16}),
+    [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
+
+// Each setter stores the parsed number in its own field and nowhere else.
+struct SetterCase {
+    const char* name;
+    void (QxObject::*set)(std::wstring_view);
+    FixedNum ObjectState::*field;
+};
+
+void PrintTo(const SetterCase& c, std::ostream* os) { *os << c.name; }
+
+class CharSetter : public ::testing::TestWithParam<SetterCase> {};
+
+TEST_P(CharSetter, StoresTheNumberInItsField) {
+    const SetterCase& c = GetParam();
+    QxObject object = busy_object();
+    QxObject expected = object;
+    expected.state.*c.field = num("-2.75");
+    (object.*c.set)(L"-2.75");
+    EXPECT_TRUE(same_state(object.state, expected.state));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, CharSetter,
+    ::testing::Values(
+        SetterCase{"gravity", &QxObject::set_gravity, &ObjectState::gravity},
+        SetterCase{"ground_friction", &QxObject::set_ground_friction,
+                   &ObjectState::ground_friction},
+        SetterCase{"air_friction", &QxObject::set_air_friction, &ObjectState::air_friction},
+        SetterCase{"max_ground_speed", &QxObject::set_max_ground_speed,
+                   &ObjectState::max_ground_speed},
+        SetterCase{"max_air_speed", &QxObject::set_max_air_speed, &ObjectState::max_air_speed},
+        SetterCase{"max_fall_speed", &QxObject::set_max_fall_speed, &ObjectState::max_fall_speed}),
+    [](const ::testing::TestParamInfo<SetterCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace qx::test
