@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "src/obj/object_state.hpp"
+#include "src/obj/object_variant.hpp"
 
 struct godot_object;
 
@@ -14,7 +15,9 @@ namespace qx {
 
 namespace binding {
 class Variant;
-}
+template <typename T>
+class ClassBuilder;
+}  // namespace binding
 
 // The reply of get_data: {"object_data": {...}}.
 struct GetDataReply {
@@ -24,6 +27,13 @@ struct GetDataReply {
 struct QxObject {
     ObjectState state = ObjectState::make();
     std::int64_t id = 1;
+
+    // What the engine registers: name, the file text of the method sites,
+    // the property "id" and the method table.
+    static constexpr const char* class_name = "QxObject";
+    static constexpr const char* file_text = "src\\char";
+    static void register_properties(binding::ClassBuilder<QxObject>& builder);
+    static void register_methods(binding::ClassBuilder<QxObject>& builder);
 
     static QxObject create(godot_object* owner);
 
@@ -69,5 +79,8 @@ struct QxObject {
     void update_grounded();
     void reset_momentum();
 };
+
+// {"object_data": <the snapshot's engine form>}.
+binding::Variant to_variant(const GetDataReply& reply);
 
 }  // namespace qx

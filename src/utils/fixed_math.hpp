@@ -12,7 +12,19 @@ struct godot_object;
 
 namespace qx {
 
+namespace binding {
+template <typename T>
+class ClassBuilder;
+}  // namespace binding
+
 struct FixedMath {
+    // What the engine registers: name, the file text of the method sites,
+    // no properties and the method table.
+    static constexpr const char* class_name = "FixedMath";
+    static constexpr const char* file_text = "src\\utils";
+    static void register_properties(binding::ClassBuilder<FixedMath>& builder);
+    static void register_methods(binding::ClassBuilder<FixedMath>& builder);
+
     static FixedMath create(godot_object* owner);
 
     // Interpolation shared by lerp_string, lerp_int and vec_scale.

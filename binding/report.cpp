@@ -1,0 +1,56 @@
+#include "binding/report.hpp"
+
+#include <pthread.h>
+
+#include <atomic>
+#include <cstdio>
+#include <exception>
+
+#include "binding/api.hpp"
+
+namespace qx::binding {
+
+void print_error(const Site& site, const char* message) noexcept {
+    api.print_error(message, site.function, site.file, static_cast<int>(site.line));
+}
+
+void print_error(const Site& site, const std::string& message) noexcept {
+    print_error(site, message.c_str());
+}
+
+void print_warning(const Site& site, const char* message) noexcept {
+    api.print_warning(message, site.function, site.file, static_cast<int>(site.line));
+}
+
+void report_failure(std::string_view message, const Location& where) noexcept {
+    char name[64] = {};
+    if (pthread_getname_np(pthread_self(), name, sizeof name) != 0 || name[0] == '\0') {
+        std::snprintf(name, sizeof name, "%s", "<unnamed>");
+    }
+    std::fprintf(stderr, "thread '%s' panicked at '%.*s', %s:%u:%u\n", name,
+                 static_cast<int>(message.size()), message.data(), where.file, where.line,
+                 where.column);
+    std::fflush(stderr);
+}
+
+void report_caught(const Location& where) noexcept {
+    try {
+        throw;
+    } catch (const Failure& failure) {
+        report_failure(failure.message(), failure.where());
+    } catch (const std::exception& e) {
+        report_failure(e.what(), where);
+    } catch (...) {
+        report_failure("unknown failure", where);
+    }
+}
+
+std::uint64_t current_thread_id() noexcept {
+    static std::atomic<std::uint64_t> next{1};
+    thread_local const std::uint64_t id = next.fetch_add(1, std::memory_order_relaxed);
+    return id;
+}
+
+std::string thread_id_text(std::uint64_t id) { return "ThreadId(" + std::to_string(id) + ")"; }
+
+}  // namespace qx::binding

@@ -1,0 +1,31 @@
+// copy_to: copies this object's state and id onto another QxObject. The
+// call holds shared access to this object throughout and takes exclusive
+// access to the target by itself, so naming this object as the target is
+// refused. Every check comes before the copy: the target is copied in full
+// or left untouched.
+#include "binding/class.hpp"
+#include "binding/object.hpp"
+#include "src/char/qx_object.hpp"
+
+namespace qx {
+
+void QxObject::copy_to(const binding::Variant& instance) const {
+    const binding::ObjectRef target = binding::ObjectRef::from(instance, {file_text, 33, 18});
+
+    binding::InstanceCell<QxObject>* cell = binding::instance_of<QxObject>(target.get());
+    if (cell == nullptr) fail(unwrap_none_text, {file_text, 42, 14});
+    const binding::CellShare<QxObject> share(cell);
+
+    binding::AccessError refusal{};
+    if (!cell->try_access(binding::Access::exclusive, refusal)) {
+        fail(unwrap_err_text, refusal.text(), {file_text, 47, 12});
+    }
+    {
+        const binding::AccessHold<QxObject> hold(*cell, binding::Access::exclusive);
+        QxObject& copy = hold.value();
+        copy.state = state;  // ObjectState is plain data: the copy is exact
+        copy.id = id;
+    }
+}
+
+}  // namespace qx

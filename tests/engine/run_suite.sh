@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# Runs one GDScript suite in the real engine (headless godot3-server).
+#
+#   tests/engine/run_suite.sh [--valgrind] LIBQX_SO SUITE.gd
+#
+# The suite runs in a temporary copy of tests/engine/project with the addon
+# folder addons/qx and the given libqx.so in addons/qx/bin/. Everything the
+# engine writes on standard error (the library's error and warning prints,
+# its failure reports and the suite's printerr lines, in the order they
+# happen) is captured, and shown when the run fails.
+#
+# The run fails when the engine exits non-zero (the suite quits with 1 on a
+# failed check; `timeout` ends a hung engine with 124), or when SUITE.expected
+# exists and its lines are not found in the captured output in order.
+#
+# Format of SUITE.expected: one fixed text per line. Each must occur within
+# a line of the captured output (as a substring, no patterns), on a line
+# after the one the previous text matched. Empty lines and lines starting
+# with '#' are ignored; a line starting with '\' has that first character
+# removed (so a text may begin with '#' or '\').
+#
+# --valgrind runs the engine under valgrind's leak check and fails when a
+# block is definitely or indirectly lost from the library, or on an invalid
+# read or write.
+set -euo pipefail
+
+valgrind=0
+if [ "${1:-}" = "--valgrind" ]; then
+    valgrind=1
+    shift
+fi
+if [ $# -ne 2 ]; then
+    echo "usage: $0 [--valgrind] LIBQX_SO SUITE.gd" >&2
+    exit 2
+fi
+
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+library="$(realpath "$1")"
+suite="$(realpath "$2")"
+expected="${suite%.gd}.expected"
+godot="${GODOT:-godot3-server}"
+
+work="$(mktemp -d)"
+trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
+
+cp -r "$here/project" "$work/project"
+mkdir -p "$work/project/addons"
+cp -r "$root/addons/qx" "$work/project/addons/qx"
+mkdir -p "$work/project/addons/qx/bin"
+cp "$library" "$work/project/addons/qx/bin/libqx.so"
+cp "$suite" "$work/project/suite.gd"
+
+log="$work/stderr.log"
+status=0
+if [ "$valgrind" -eq 1 ]; then
+    vlog="$work/valgrind.log"
+    LANG=en_US.UTF-8 timeout 600 valgrind --leak-check=full --keep-debuginfo=yes --suppressions="$here/valgrind.supp" \
+        --log-file="$vlog" "$godot" --path "$work/project" -s suite.gd \
+        >"$work/stdout.log" 2>"$log" || status=$?
+else
+    LANG=en_US.UTF-8 timeout 120 "$godot" --path "$work/project" -s suite.gd \
+        >"$work/stdout.log" 2>"$log" || status=$?
+fi
+
+fail() {
+    echo "FAILED: $1" >&2
+    echo "---- standard error of the engine ----" >&2
+    cat "$log" >&2
+    echo "---- standard output of the engine ----" >&2
+    cat "$work/stdout.log" >&2
+    exit 1
+}
+
+if [ "$status" -ne 0 ]; then
+    fail "the engine exited with status $status"
+fi
+
+if [ -f "$expected" ]; then
+    line_no=0
+    mapfile -t captured <"$log"
+    while IFS= read -r want || [ -n "$want" ]; do
+        case "$want" in
+            "" | "#"*) continue ;;
+            "\\"*) want="${want:1}" ;;
+        esac
+        found=0
+        while [ "$line_no" -lt "${#captured[@]}" ]; do
+            line="${captured[$line_no]}"
+            line_no=$((line_no + 1))
+            if [[ "$line" == *"$want"* ]]; then
+                found=1
+                break
+            fi
+        done
+        if [ "$found" -eq 0 ]; then
+            fail "expected text not found in order: $want"
+        fi
+    done <"$expected"
+fi
+
+if [ "$valgrind" -eq 1 ]; then
+    # Only blocks whose stack passes through the library count against it: its
+    # frames name our namespace or, without debug information, the file.
+    if grep -q "Invalid read\|Invalid write" "$vlog"; then
+        cat "$vlog" >&2
+        fail "valgrind found an invalid read or write"
+    fi
+    if awk '/(definitely|indirectly) lost in loss record/{lost=1; next}
+            lost && /libqx\.so|qx::|godot_gdnative_|godot_nativescript_init/{print; found=1}
+            /^==[0-9]+== $/{lost=0}
+            END{exit found ? 0 : 1}' "$vlog"; then
+        cat "$vlog" >&2
+        fail "valgrind found blocks lost from the library"
+    fi
+    grep -E "definitely lost|indirectly lost|possibly lost" "$vlog" >&2 || true
+fi
+
+echo "passed: $(basename "$suite")"
