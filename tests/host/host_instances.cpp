@@ -1,0 +1,288 @@
+// Script instances: creation and destruction, instances without state, the
+// property "id", calls from the wrong thread and calls that re-enter an object.
+#include "tests/host/host_support.hpp"
+
+namespace qx::host {
+namespace {
+
+using InstanceTest = StartedTest;
+
+bool mentions(const Print& p, std::string_view word) {
+    return p.description.find(word) != std::string::npos;
+}
+
+// A method of each class that takes no argument and changes nothing.
+struct ClassCase {
+    const char* name;
+    const char* method;
+    std::vector<Value> args;
+};
+
+class StatelessInstance : public InstanceTest, public ::testing::WithParamInterface<ClassCase> {
+protected:
+    // The instance has no data: calls and the destroy callback report it.
+    void expect_refused_later(Object* instance) {
+        engine().clear_prints();
+        EXPECT_EQ(engine().call(instance, GetParam().method, GetParam().args), nil());
+        std::vector<Print> prints = engine().prints();
+        ASSERT_EQ(prints.size(), 1u);
+        EXPECT_EQ(prints[0].kind, Print::error);
+        EXPECT_TRUE(at_site(prints[0], default_site));
+        EXPECT_TRUE(mentions(prints[0], GetParam().name)) << prints[0].description;
+
+        engine().clear_prints();
+        engine().destroy_instance(instance);
+        prints = engine().prints();
+        ASSERT_EQ(prints.size(), 1u);
+        EXPECT_TRUE(mentions(prints[0], GetParam().name)) << prints[0].description;
+    }
+};
+
+TEST_P(StatelessInstance, NullOwnerGivesNoState) {
+    Object* instance = engine().create_instance(GetParam().name, Owner::null);
+    EXPECT_EQ(instance->userdata, nullptr);
+    const std::vector<Print> prints = engine().prints();
+    ASSERT_EQ(prints.size(), 1u);
+    EXPECT_EQ(prints[0].kind, Print::error);
+    EXPECT_EQ(prints[0].function, "<unset>");
+    EXPECT_TRUE(mentions(prints[0], GetParam().name)) << prints[0].description;
+    expect_refused_later(instance);
+}
+
+TEST_P(StatelessInstance, OwnerThatIsNoReferenceGivesNoState) {
+    Object* instance = engine().create_instance(GetParam().name, Owner::plain);
+    EXPECT_EQ(instance->userdata, nullptr);
+    const std::vector<Print> prints = engine().prints();
+    ASSERT_EQ(prints.size(), 1u);
+    EXPECT_EQ(prints[0].kind, Print::error);
+    EXPECT_EQ(prints[0].function, "<unset>");
+    EXPECT_TRUE(mentions(prints[0], GetParam().name)) << prints[0].description;
+    EXPECT_TRUE(mentions(prints[0], "Reference")) << prints[0].description;
+    // The owner was asked, through Object.is_class.
+    const std::vector<std::string> binds = engine().method_bind_calls();
+    EXPECT_NE(std::find(binds.begin(), binds.end(), "Object.is_class"), binds.end());
+    expect_refused_later(instance);
+}
+
+TEST_P(StatelessInstance, DestroyWithNullDataIsReported) {
+    Object* owner = engine().make_object("Reference");
+    engine().destroy_raw(GetParam().name, owner, nullptr);
+    const std::vector<Print> prints = engine().prints();
+    ASSERT_EQ(prints.size(), 1u);
+    EXPECT_EQ(prints[0].kind, Print::error);
+    EXPECT_TRUE(mentions(prints[0], GetParam().name)) << prints[0].description;
+}
+
+TEST_P(StatelessInstance, CallWithoutEngineObjectIsRefused) {
+    Object* instance = engine().create_instance(GetParam().name);
+    engine().clear_prints();
+    EXPECT_EQ(engine().call_raw(GetParam().name, GetParam().method, nullptr, instance->userdata,
+                                GetParam().args),
+              nil());
+    const std::vector<Print> prints = engine().prints();
+    ASSERT_EQ(prints.size(), 1u);
+    EXPECT_TRUE(at_site(prints[0], default_site));
+    EXPECT_TRUE(mentions(prints[0], GetParam().name)) << prints[0].description;
+    // The instance itself is fine.
+    engine().clear_prints();
+    engine().call(instance, GetParam().method, GetParam().args);
+    EXPECT_EQ(engine().prints(), std::vector<Print>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, StatelessInstance,
+                         ::testing::Values(ClassCase{"QxObject", "is_grounded", {}},
+                                           ClassCase{"FixedMath", "floor", {text("1.5")}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InstanceTest, NewInstanceCreatesNoPrint) {
+    engine().create_instance("QxObject");
+    engine().create_instance("FixedMath");
+    EXPECT_EQ(engine().prints(), std::vector<Print>{});
+}
+
+// --- The property "id" ------------------------------------------------------------
+
+TEST_F(InstanceTest, IdStartsAtOneAndTakesIntegers) {
+    Object* o = engine().create_instance("QxObject");
+    EXPECT_EQ(engine().get_property(o, "id"), integer(1));
+    engine().set_property(o, "id", integer(-5));
+    EXPECT_EQ(engine().get_property(o, "id"), integer(-5));
+    engine().set_property(o, "id", integer(4294967296));  // 64 bits wide
+    EXPECT_EQ(engine().get_property(o, "id"), integer(4294967296));
+    EXPECT_EQ(engine().prints(), std::vector<Print>{});
+}
+
+class IdOfAnotherType : public InstanceTest, public ::testing::WithParamInterface<Value> {};
+
+TEST_P(IdOfAnotherType, IsRefusedAndKeepsTheId) {
+    Object* o = engine().create_instance("QxObject");
+    engine().set_property(o, "id", integer(7));
+    engine().set_property(o, "id", GetParam());
+    const std::vector<Print> prints = engine().prints();
+    ASSERT_EQ(prints.size(), 1u);
+    EXPECT_EQ(prints[0].kind, Print::error);
+    EXPECT_TRUE(prints[0].description.starts_with("Incorrect type passed to property: "))
+        << prints[0].description;
+    EXPECT_GT(prints[0].description.size(),
+              std::string("Incorrect type passed to property: ").size());
+    EXPECT_EQ(engine().get_property(o, "id"), integer(7));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, IdOfAnotherType,
+                         ::testing::Values(real(2.0), text("3"), nil(), boolean(true)));
+
+TEST_F(InstanceTest, IdOfAnInstanceWithoutStateIsReported) {
+    Object* o = engine().create_instance("QxObject", Owner::null);
+    engine().clear_prints();
+    EXPECT_EQ(engine().get_property(o, "id"), nil());
+    engine().set_property(o, "id", integer(3));
+    const std::vector<Print> prints = engine().prints();
+    ASSERT_EQ(prints.size(), 2u);
+    for (const Print& p : prints) {
+        EXPECT_EQ(p.function, "<unset>");
+        EXPECT_TRUE(mentions(p, "QxObject")) << p.description;
+    }
+}
+
+TEST_F(InstanceTest, IdWithoutOwnerIsReported) {
+    Object* o = engine().create_instance("QxObject");
+    engine().set_property(o, "id", integer(3));
+    EXPECT_EQ(engine().get_property_raw("QxObject", "id", nullptr, o->userdata), nil());
+    engine().set_property_raw("QxObject", "id", nullptr, o->userdata, integer(9));
+    const std::vector<Print> prints = engine().prints();
+    ASSERT_EQ(prints.size(), 2u);
+    for (const Print& p : prints) EXPECT_TRUE(mentions(p, "QxObject")) << p.description;
+    EXPECT_EQ(engine().get_property(o, "id"), integer(3));
+}
+
+// --- Calls from another thread -------------------------------------------------------
+
+TEST_F(InstanceTest, WrongThreadIsRefusedAndChangesNothing) {
+    Object* o = engine().create_instance("QxObject");
+    Value result = text("not called");
+    on_other_thread([&] { result = engine().call(o, "apply_force", {integer(3), integer(-2)}); });
+    EXPECT_EQ(result, nil());
+    EXPECT_TRUE(wrong_thread_refusal(engine().prints(), refusal_site("QxObject", 139)));
+
+    // No force was added: integrating the forces leaves the body at rest.
+    const Value before = call(o, "get_data");
+    call(o, "apply_forces");
+    EXPECT_EQ(call(o, "get_data"), before);
+
+    // From the creating thread the same call goes through.
+    EXPECT_EQ(call(o, "apply_force", {integer(3), integer(-2)}), nil());
+    EXPECT_EQ(engine().prints(), std::vector<Print>{});
+    call(o, "apply_forces");
+    EXPECT_NE(call(o, "get_data"), before);
+}
+
+TEST_F(InstanceTest, WrongThreadWithArgumentFaultPrintsOnlyTheFault) {
+    Object* o = engine().create_instance("QxObject");
+    on_other_thread([&] { engine().call(o, "apply_force", {text("3"), integer(-2)}); });
+    const Site site = method_site("QxObject", "apply_force", 139);
+    EXPECT_EQ(engine().prints(),
+              std::vector{error_at(site, convert_text("x", 0, value_text(word_string, "3"), "i32",
+                                                      word_int, word_string))});
+    engine().clear_prints();
+    on_other_thread([&] { engine().call(o, "apply_force", {integer(1), integer(2), integer(3)}); });
+    EXPECT_EQ(engine().prints(),
+              std::vector{error_at(site, excessive_text({value_text(word_int, "3")}))});
+}
+
+TEST_F(InstanceTest, WrongThreadForFixedMath) {
+    Object* math = engine().create_instance("FixedMath");
+    Value result;
+    on_other_thread([&] { result = engine().call(math, "floor", {text("1.5")}); });
+    EXPECT_EQ(result, nil());
+    EXPECT_TRUE(wrong_thread_refusal(engine().prints(), refusal_site("FixedMath", 254)));
+    engine().clear_prints();
+    on_other_thread([&] { result = engine().call(math, "div", {text("1"), text("2")}); });
+    EXPECT_TRUE(wrong_thread_refusal(engine().prints(), refusal_site("FixedMath", 64)));
+}
+
+TEST_F(InstanceTest, WrongThreadForTheProperty) {
+    Object* o = engine().create_instance("QxObject");
+    engine().set_property(o, "id", integer(5));
+    Value got = text("not read");
+    on_other_thread([&] {
+        got = engine().get_property(o, "id");
+        engine().set_property(o, "id", integer(6));
+    });
+    EXPECT_EQ(got, nil());
+    const std::vector<Print> prints = engine().prints();
+    ASSERT_EQ(prints.size(), 2u);
+    for (const Print& p : prints) {
+        EXPECT_EQ(p.kind, Print::error);
+        EXPECT_TRUE(mentions(p, wrong_thread_words)) << p.description;
+    }
+    EXPECT_NE(prints[0].description, prints[1].description) << "getter and setter told apart";
+    EXPECT_EQ(engine().get_property(o, "id"), integer(5));
+}
+
+// --- Calls that re-enter the object -------------------------------------------------------
+
+// The refusals of conflicting calls: pairs of prints at the refusal site, all
+// alike, without the wrong-thread text. Gives the first description.
+std::string conflict_text(const std::vector<Print>& prints, const Site& site) {
+    EXPECT_GE(prints.size(), 2u);
+    EXPECT_EQ(prints.size() % 2, 0u);
+    if (prints.size() < 2) return {};
+    for (std::size_t i = 0; i < prints.size(); ++i) {
+        EXPECT_TRUE(at_site(prints[i], site));
+        EXPECT_EQ(prints[i], prints[i % 2]);
+    }
+    EXPECT_FALSE(mentions(prints[0], wrong_thread_words)) << prints[0].description;
+    return prints[0].description;
+}
+
+TEST_F(InstanceTest, SharedCallsMayOverlap) {
+    Object* o = engine().create_instance("QxObject");
+    std::vector<Value> inner;
+    Value outer;
+    reenter(
+        engine(), "godot_dictionary_new", [&] { outer = call(o, "get_data"); },
+        [&] { inner.push_back(engine().call(o, "is_grounded")); });
+    EXPECT_EQ(engine().prints(), std::vector<Print>{});
+    ASSERT_FALSE(inner.empty());
+    for (const Value& v : inner) EXPECT_EQ(v, boolean(true));
+    EXPECT_EQ(outer.keys(), std::vector<std::string>{"object_data"});
+}
+
+TEST_F(InstanceTest, ConflictingAccessIsRefusedWithoutWaiting) {
+    Object* o = engine().create_instance("QxObject");
+
+    // An exclusive call while a shared one converts its result.
+    std::vector<Value> inner;
+    Value outer;
+    reenter(
+        engine(), "godot_dictionary_new", [&] { outer = call(o, "get_data"); },
+        [&] {
+            inner.push_back(engine().call(o, "set_position", {integer(3), integer(7)}));
+        });
+    EXPECT_EQ(outer.keys(), std::vector<std::string>{"object_data"});
+    const std::string exclusive_refused =
+        conflict_text(engine().prints(), refusal_site("QxObject", 197));
+    for (const Value& v : inner) EXPECT_EQ(v, nil());
+    EXPECT_EQ(call(o, "get_data")["object_data"]["position_x"], integer(0))
+        << "the refused call changed the object";
+
+    // A shared call while an exclusive one converts its result: at least one of
+    // the re-entries falls inside the held access.
+    std::vector<Print> refusals;
+    reenter(
+        engine(), "godot_variant_new_nil",
+        [&] {
+            call(o, "set_position", {integer(3), integer(7)});
+        },
+        [&] { engine().call(o, "is_grounded"); });
+    for (const Print& p : engine().prints()) refusals.push_back(p);
+    const std::string shared_refused = conflict_text(refusals, refusal_site("QxObject", 237));
+    EXPECT_EQ(shared_refused, exclusive_refused) << "one sentence serves both";
+
+    // Afterwards the object is free again, and the outer call did its work.
+    EXPECT_EQ(call(o, "get_data")["object_data"]["position_x"], integer(3));
+    EXPECT_EQ(engine().prints(), std::vector<Print>{});
+}
+
+}  // namespace
+}  // namespace qx::host
