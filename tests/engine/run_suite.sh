@@ -10,7 +10,8 @@
 # happen) is captured, and shown when the run fails.
 #
 # The run fails when the engine exits non-zero (the suite quits with 1 on a
-# failed check; `timeout` ends a hung engine with 124), or when SUITE.expected
+# failed check; `timeout` ends a hung engine with 124), when the suite does not
+# parse (the engine reports it and still exits 0), or when SUITE.expected
 # exists and its lines are not found in the captured output in order.
 #
 # Format of SUITE.expected: one fixed text per line. Each must occur within
@@ -74,6 +75,11 @@ fail() {
 
 if [ "$status" -ne 0 ]; then
     fail "the engine exited with status $status"
+fi
+
+# A suite that does not parse never runs, yet the engine still exits 0.
+if grep -q "Parse Error" "$log"; then
+    fail "the suite does not parse"
 fi
 
 if [ -f "$expected" ]; then
