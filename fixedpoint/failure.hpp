@@ -19,15 +19,25 @@ struct Location {
     std::uint32_t line;
     std::uint32_t column;
 
+#if defined(__cpp_lib_source_location)
     static constexpr Location here(std::source_location s = std::source_location::current()) {
         return {s.file_name(), static_cast<std::uint32_t>(s.line()),
                 static_cast<std::uint32_t>(s.column())};
     }
+#else
+    // clang 14 over libstdc++ (the fuzz build) has no std::source_location,
+    // but the same position from its builtins.
+    static constexpr Location here(const char* file = __builtin_FILE(),
+                                   std::uint32_t line = __builtin_LINE(),
+                                   std::uint32_t column = __builtin_COLUMN()) {
+        return {file, line, column};
+    }
+#endif
 };
 
 class Failure : public std::exception {
 public:
-    static constexpr std::size_t capacity = 256;
+    static constexpr std::size_t capacity = 512;
 
     Failure(std::string_view message, Location where) noexcept;
     // Joins two pieces, e.g. a number's text and " overflows", without

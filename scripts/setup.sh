@@ -3,7 +3,8 @@
 # apt-get when run as root, otherwise it names what is missing.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ libgtest-dev libbenchmark-dev godot3-server "$@")
+packages=(cmake ninja-build g++ libgtest-dev libbenchmark-dev godot3-server
+  clang libclang-rt-14-dev valgrind "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

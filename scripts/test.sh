@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Runs every test: unit, host simulator and the suites in the real engine.
+# Runs every test: unit, host simulator and the suites in the real engine;
+# then the same unit and host suites under the sanitizers, the fuzz targets
+# for a bounded time, and the main engine suites under valgrind.
 # Does its own set-up on a fresh machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,3 +12,12 @@ jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
+# The figures the engine suites give (the hostile suite's calls and instances).
+grep -h '^figures: ' build/Testing/Temporary/LastTest.log || true
+
+# Reliability: AddressSanitizer, UndefinedBehaviorSanitizer and
+# ThreadSanitizer builds, libFuzzer targets, valgrind's memcheck.
+bash scripts/sanitize.sh
+bash scripts/fuzz.sh 20
+bash scripts/valgrind.sh build/lib/libqx.so
+echo "reliability: 4 passed, 0 failed"

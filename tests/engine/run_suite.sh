@@ -64,10 +64,24 @@ else
         >"$work/stdout.log" 2>"$log" || status=$?
 fi
 
+# Shows a file whole, or only its ends when it is long (the hostile suite's
+# engine log runs to many megabytes).
+show() {
+    local lines
+    lines=$(wc -l <"$1")
+    if [ "$lines" -le 2000 ]; then
+        cat "$1" >&2
+    else
+        head -n 200 "$1" >&2
+        echo "[... $((lines - 1000)) lines left out ...]" >&2
+        tail -n 800 "$1" >&2
+    fi
+}
+
 fail() {
     echo "FAILED: $1" >&2
     echo "---- standard error of the engine ----" >&2
-    cat "$log" >&2
+    show "$log"
     echo "---- standard output of the engine ----" >&2
     cat "$work/stdout.log" >&2
     exit 1
@@ -109,17 +123,20 @@ if [ "$valgrind" -eq 1 ]; then
     # Only blocks whose stack passes through the library count against it: its
     # frames name our namespace or, without debug information, the file.
     if grep -q "Invalid read\|Invalid write" "$vlog"; then
-        cat "$vlog" >&2
+        show "$vlog"
         fail "valgrind found an invalid read or write"
     fi
     if awk '/(definitely|indirectly) lost in loss record/{lost=1; next}
             lost && /libqx\.so|qx::|godot_gdnative_|godot_nativescript_init/{print; found=1}
             /^==[0-9]+== $/{lost=0}
             END{exit found ? 0 : 1}' "$vlog"; then
-        cat "$vlog" >&2
+        show "$vlog"
         fail "valgrind found blocks lost from the library"
     fi
     grep -E "definitely lost|indirectly lost|possibly lost" "$vlog" >&2 || true
 fi
 
+# A suite's lines starting with "figures: " on standard output are its
+# figures, repeated here.
+grep '^figures: ' "$work/stdout.log" || true
 echo "passed: $(basename "$suite")"
