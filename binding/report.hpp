@@ -23,9 +23,17 @@ inline constexpr Site default_site{unset_text, unset_text, 0};
 inline constexpr Site startup_site{"src\\lib", unset_text, 16};
 
 // A site of the binding layer itself: this source file and line.
+#if defined(__cpp_lib_source_location)
 constexpr Site binding_site(std::source_location at = std::source_location::current()) {
     return {at.file_name(), unset_text, static_cast<std::uint32_t>(at.line())};
 }
+#else
+// clang 14 over libstdc++ (the fuzz build) has no std::source_location.
+constexpr Site binding_site(const char* file = __builtin_FILE(),
+                            std::uint32_t line = __builtin_LINE()) {
+    return {file, unset_text, line};
+}
+#endif
 
 // The engine's error and warning prints; the message is passed as text,
 // never as a format.
