@@ -100,17 +100,19 @@ void parse_double(benchmark::State& state, std::string_view text) {
 BENCHMARK_CAPTURE(parse_double, short, short_text);
 BENCHMARK_CAPTURE(parse_double, long, long_text);
 
-void print_fixed(benchmark::State& state) {
-    FixedNum x = FixedNum::from_raw(-9223372036854775807);
+// Printing the longest text (the value nearest the bottom of the range) and
+// a short one, beside the shortest double text of the same numbers.
+void print_fixed(benchmark::State& state, std::int64_t raw) {
+    FixedNum x = FixedNum::from_raw(raw);
     for (auto _ : state) {
         benchmark::DoNotOptimize(x);
         benchmark::DoNotOptimize(qx::print(x));
     }
 }
-BENCHMARK(print_fixed);
+BENCHMARK_CAPTURE(print_fixed, long, -9223372036854775807);
+BENCHMARK_CAPTURE(print_fixed, short, 205887);  // 3.14159
 
-void print_double(benchmark::State& state) {
-    double x = -140737488355327.99998;
+void print_double(benchmark::State& state, double x) {
     char buffer[32];
     for (auto _ : state) {
         benchmark::DoNotOptimize(x);
@@ -119,7 +121,8 @@ void print_double(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(print_double);
+BENCHMARK_CAPTURE(print_double, long, -140737488355327.99998);
+BENCHMARK_CAPTURE(print_double, short, 3.14159);
 
 // Binary and unary operations on values that keep every step in range.
 template <typename Op>

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "binding/api_tables.hpp"
+#include "binding/keys.hpp"
 #include "binding/registry.hpp"
 
 namespace qx::binding {
@@ -228,12 +229,14 @@ bool bind(const godot_gdnative_init_options& options) noexcept {
     static constexpr std::string_view reference = "Reference";
     reference_text = api.string_chars_to_utf8_with_len(reference.data(),
                                                        static_cast<godot_int>(reference.size()));
+    make_keys();
     return true;
 }
 
 void unbind() noexcept {
     if (!bound) return;
     clear_registry();
+    release_keys();
     api.string_destroy(&reference_text);
     reference_text = {};
     bound = false;

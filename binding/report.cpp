@@ -45,9 +45,22 @@ void report_caught(const Location& where) noexcept {
     }
 }
 
+namespace {
+
+std::atomic<std::uint64_t> next_thread_id{1};
+// Zero until the thread first asks. Constant-initialised and in the static
+// TLS block, so that the test every call makes reads one word, with no
+// initialisation guard and no call to the TLS resolver.
+thread_local std::uint64_t this_thread_id __attribute__((tls_model("initial-exec"))) = 0;
+
+}  // namespace
+
 std::uint64_t current_thread_id() noexcept {
-    static std::atomic<std::uint64_t> next{1};
-    thread_local const std::uint64_t id = next.fetch_add(1, std::memory_order_relaxed);
+    std::uint64_t id = this_thread_id;
+    if (id == 0) [[unlikely]] {
+        id = next_thread_id.fetch_add(1, std::memory_order_relaxed);
+        this_thread_id = id;
+    }
     return id;
 }
 

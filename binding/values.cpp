@@ -1,6 +1,7 @@
 #include "binding/values.hpp"
 
 #include "binding/api.hpp"
+#include "binding/keys.hpp"
 #include "binding/text.hpp"
 
 namespace qx::binding {
@@ -23,20 +24,20 @@ Variant& Variant::operator=(Variant&& other) noexcept {
 Variant::~Variant() { api.variant_destroy(&value_); }
 
 Variant Variant::from_int(std::int64_t value) {
-    Variant v;
+    Variant v{Unset{}};
     api.variant_new_int(&v.value_, value);
     return v;
 }
 
 Variant Variant::from_bool(bool value) {
-    Variant v;
+    Variant v{Unset{}};
     api.variant_new_bool(&v.value_, value);
     return v;
 }
 
 Variant Variant::from_text(std::string_view utf8) {
     const EngineString text = EngineString::from_utf8(utf8);
-    Variant v;
+    Variant v{Unset{}};
     api.variant_new_string(&v.value_, text.get());
     return v;
 }
@@ -44,19 +45,19 @@ Variant Variant::from_text(std::string_view utf8) {
 Variant Variant::from_vector2(float x, float y) {
     godot_vector2 vector;
     api.vector2_new(&vector, x, y);
-    Variant v;
+    Variant v{Unset{}};
     api.variant_new_vector2(&v.value_, &vector);
     return v;
 }
 
 Variant Variant::from_dictionary(const Dictionary& dictionary) {
-    Variant v;
+    Variant v{Unset{}};
     api.variant_new_dictionary(&v.value_, dictionary.get());
     return v;
 }
 
 Variant Variant::copy_of(const godot_variant& engine_value) {
-    Variant v;
+    Variant v{Unset{}};
     api.variant_new_copy(&v.value_, &engine_value);
     return v;
 }
@@ -76,6 +77,10 @@ Dictionary::~Dictionary() {
 }
 
 void Dictionary::set(const Variant& key, const Variant& value) {
+    api.dictionary_set(&value_, key.get(), value.get());
+}
+
+void Dictionary::set(const Key& key, const Variant& value) {
     api.dictionary_set(&value_, key.get(), value.get());
 }
 

@@ -10,6 +10,7 @@
 namespace qx::binding {
 
 class Dictionary;
+class Key;
 
 class Variant {
 public:
@@ -32,6 +33,10 @@ public:
     godot_variant release() noexcept;
 
 private:
+    // For the makers: the engine function fills the value in.
+    struct Unset {};
+    explicit Variant(Unset) noexcept {}
+
     godot_variant value_;
 };
 
@@ -45,6 +50,7 @@ public:
     ~Dictionary();
 
     void set(const Variant& key, const Variant& value);
+    void set(const Key& key, const Variant& value);
     const godot_dictionary* get() const noexcept { return &value_; }
 
 private:

@@ -1,6 +1,7 @@
 #include "fixedpoint/decimal.hpp"
 
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 namespace qx {
@@ -10,6 +11,12 @@ namespace {
 __extension__ typedef unsigned __int128 u128;
 
 constexpr std::uint64_t frac_one = 65536;
+
+// "00" to "99", for writing two digits at once.
+constexpr char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
 
 }  // namespace
 
@@ -53,15 +60,35 @@ DecimalText print(FixedNum value) {
         while (kept > 0 && digits[kept - 1] == 0) --kept;
     }
 
+    // The whole part, below 2^48, written from its end two digits at a time;
+    // above 10^8 its two halves are written independently of each other.
     char whole_text[20];
-    int whole_len = 0;
-    do {
-        whole_text[whole_len++] = static_cast<char>('0' + whole % 10);
-        whole /= 10;
-    } while (whole != 0);
+    std::size_t begin = sizeof whole_text;
+    if (whole >= 100000000) {
+        std::uint64_t low = whole % 100000000;
+        whole /= 100000000;
+        for (int i = 0; i < 4; ++i) {
+            begin -= 2;
+            std::memcpy(whole_text + begin, digit_pairs + 2 * (low % 100), 2);
+            low /= 100;
+        }
+    }
+    while (whole >= 100) {
+        begin -= 2;
+        std::memcpy(whole_text + begin, digit_pairs + 2 * (whole % 100), 2);
+        whole /= 100;
+    }
+    if (whole >= 10) {
+        begin -= 2;
+        std::memcpy(whole_text + begin, digit_pairs + 2 * whole, 2);
+    } else {
+        whole_text[--begin] = static_cast<char>('0' + whole);
+    }
 
     if (negative) out.chars_[out.size_++] = '-';
-    while (whole_len > 0) out.chars_[out.size_++] = whole_text[--whole_len];
+    const std::size_t whole_len = sizeof whole_text - begin;
+    std::memcpy(out.chars_ + out.size_, whole_text + begin, whole_len);
+    out.size_ += whole_len;
     if (kept > 0) {
         out.chars_[out.size_++] = '.';
         for (int i = 0; i < kept; ++i) out.chars_[out.size_++] = static_cast<char>('0' + digits[i]);
@@ -109,6 +136,34 @@ char ascii(Unit u) {
     return v < 0x80 ? static_cast<char>(v) : '\0';
 }
 
+constexpr std::uint64_t powers_of_ten[12] = {1,         10,         100,         1000,
+                                             10000,     100000,     1000000,     10000000,
+                                             100000000, 1000000000, 10000000000, 100000000000};
+
+// Whether the eight bytes at p are all ASCII digits: each byte's high
+// nibble is 3 and adding 6 does not carry out of its low nibble.
+bool eight_digits(const char* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    constexpr std::uint64_t high = 0xF0F0F0F0F0F0F0F0;
+    constexpr std::uint64_t threes = 0x3030303030303030;
+    return (v & high) == threes && ((v + 0x0606060606060606) & high) == threes;
+}
+
+// The value of eight ASCII digits, the first the most significant: pairs,
+// then fours, then the eight combined by multiplications (bytes in memory
+// order, least significant byte first).
+std::uint64_t eight_digits_value(const char* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    v -= 0x3030303030303030;
+    v = (v * 10) + (v >> 8);  // each even byte: two digits
+    v = (((v & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
+         (((v >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >>
+        32;
+    return v;
+}
+
 template <typename Unit>
 ParseResult parse_units(std::basic_string_view<Unit> text) {
     const std::size_t size = text.size();
@@ -119,6 +174,14 @@ ParseResult parse_units(std::basic_string_view<Unit> text) {
 
     // The scan reads every unit once; its first fault decides the kind.
     for (std::size_t i = 0; i < size; ++i) {
+        if constexpr (sizeof(Unit) == 1) {
+            // Runs of digits, eight bytes at a time.
+            while (size - i >= 8 && eight_digits(text.data() + i)) {
+                have_digit = true;
+                i += 8;
+            }
+            if (i == size) break;
+        }
         char c = ascii(text[i]);
         if (c >= '0' && c <= '9') {
             have_digit = true;
@@ -143,7 +206,14 @@ ParseResult parse_units(std::basic_string_view<Unit> text) {
     // 2^48 has 15 digits: more significant whole digits overflow at once.
     if (whole_end - whole_begin > 15) return error(ParseError::overflow);
     std::uint64_t whole = 0;
-    for (std::size_t i = whole_begin; i < whole_end; ++i) {
+    std::size_t i = whole_begin;
+    if constexpr (sizeof(Unit) == 1) {
+        if (whole_end - i >= 8) {
+            whole = eight_digits_value(text.data() + i);
+            i += 8;
+        }
+    }
+    for (; i < whole_end; ++i) {
         whole = whole * 10 + static_cast<std::uint64_t>(ascii(text[i]) - '0');
     }
     if (whole >= (std::uint64_t{1} << 48)) return error(ParseError::overflow);
@@ -158,33 +228,28 @@ ParseResult parse_units(std::basic_string_view<Unit> text) {
 
     std::uint64_t f = 0;
     if (frac_len > 0) {
+        // The first six digits, padded with zeros.
+        const std::size_t six = frac_len < 6 ? frac_len : 6;
         std::uint64_t v = 0;
-        for (std::size_t i = 0; i < 6; ++i) v = v * 10 + (i < frac_len ? frac_digit(i) : 0);
+        for (std::size_t i = 0; i < six; ++i) v = v * 10 + frac_digit(i);
+        v *= powers_of_ten[6 - six];
         if (frac_len <= 6) {
             // Rounded to nearest; six digits are never exactly halfway.
             f = (v * 2048 + 15625) / 31250;
         } else {
             // Rounded down, then the whole text against the midpoint
-            // (q + 1/2) / 65536, digit by digit.
+            // (q + 1/2) / 65536. The midpoint is (2q + 1) * 5^17 / 10^17:
+            // exactly 17 digits, the last of them nonzero. So the text's
+            // first 17 digits (padded with zeros) as a number decide against
+            // it, and when they equal it the text is above it if it goes on
+            // (its last digit is nonzero), else exactly on it: to the even one.
             std::uint64_t q = v * 2048 / 31250;
-            std::uint64_t b = q;
-            bool above = false;
-            for (std::size_t i = 0;; ++i) {
-                if (i > 0 && b == 0) {
-                    // The midpoint's expansion has ended.
-                    above = i < frac_len || (q & 1) != 0;  // equal: to the even one
-                    break;
-                }
-                if (i == frac_len) break;  // the text ended first: below
-                b = b * 10 + (i == 0 ? 5 : 0);
-                std::uint64_t m = b >> 16;
-                b &= frac_one - 1;
-                std::uint64_t d = frac_digit(i);
-                if (d != m) {
-                    above = d > m;
-                    break;
-                }
-            }
+            const std::size_t seventeen = frac_len < 17 ? frac_len : 17;
+            std::uint64_t t = v;
+            for (std::size_t i = 6; i < seventeen; ++i) t = t * 10 + frac_digit(i);
+            t *= powers_of_ten[17 - seventeen];
+            const std::uint64_t midpoint = (2 * q + 1) * 762939453125;  // 5^17
+            const bool above = t > midpoint || (t == midpoint && (frac_len > 17 || (q & 1) != 0));
             f = above ? q + 1 : q;
         }
     }

@@ -82,6 +82,28 @@ FixedNum operator*(FixedNum a, FixedNum b) {
 
 FixedNum operator/(FixedNum a, FixedNum b) {
     if (b.raw_ == 0) fail("attempt to divide by zero");
+    // A dividend below 2^47 in magnitude keeps the scaled dividend within 64
+    // bits, and then so is the quotient: the 64-bit division gives the same
+    // truncated result without the 128-bit one's cost.
+    //
+    // Below 2^37 and 2^53 both the scaled dividend and the divisor are
+    // exact doubles; their rounded quotient, truncated, is then the exact
+    // truncated quotient or one more in magnitude (the rounding is monotonic
+    // and whole numbers are exact), which the remainder's sign tells.
+    constexpr std::int64_t exact = std::int64_t{1} << 37;
+    constexpr std::int64_t exact_divisor = std::int64_t{1} << 53;
+    if (a.raw_ > -exact && a.raw_ < exact && b.raw_ > -exact_divisor && b.raw_ < exact_divisor) {
+        const std::int64_t n = a.raw_ * FixedNum::one_raw;
+        std::int64_t q =
+            static_cast<std::int64_t>(static_cast<double>(n) / static_cast<double>(b.raw_));
+        const std::int64_t r = n - q * b.raw_;
+        if (r != 0 && (r < 0) != (n < 0)) q += (n < 0) == (b.raw_ < 0) ? -1 : 1;
+        return FixedNum(q);
+    }
+    constexpr std::int64_t narrow = std::int64_t{1} << 47;
+    if (a.raw_ > -narrow && a.raw_ < narrow) {
+        return FixedNum((a.raw_ * FixedNum::one_raw) / b.raw_);
+    }
     i128 r = (i128{a.raw_} * FixedNum::one_raw) / b.raw_;  // truncates toward zero
     if (!in_range(r)) fail("overflow");
     return FixedNum(static_cast<std::int64_t>(r));

@@ -14,7 +14,12 @@ constexpr FixedNum atan_k = FixedNum::from_raw(18432);  // 0.28125
 
 FixedNum shr(FixedNum a, int s) { return FixedNum::from_raw(a.raw() >> s); }
 
-FixedNum div_int(FixedNum a, std::int32_t k) { return a / FixedNum::from_int(k); }
+// a / k for a whole k > 0: the truncated quotient of a * 2^16 by k * 2^16
+// is that of the raw value by k, and it is never out of range.
+FixedNum div_int(FixedNum a, std::int32_t k) { return FixedNum::from_raw(a.raw() / k); }
+
+// pi / 2 as the checked quotient computes it: 205887 / 2 truncated.
+constexpr FixedNum pi_halved = FixedNum::from_raw(fixed_pi.raw() / 2);
 
 std::uint64_t isqrt(std::uint64_t v) {
     auto s = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(v)));
@@ -39,9 +44,16 @@ FixedNum wrap_phase(FixedNum x) {
     // modulo, shifted by P so the interval starts at 0.
     constexpr std::int64_t p = fixed_pi.raw();
     constexpr std::int64_t t = fixed_two_pi.raw();
-    std::int64_t shifted = x.raw() % t + p;  // in (-T + P, T + P), no overflow
-    std::int64_t m = shifted % t;
-    if (m < 0) m += t;
+    // T is exactly 2P, so after the one remainder a single step of T in
+    // either direction brings the shifted value into [0, T).
+    static_assert(t == 2 * p);
+    if (x.raw() >= -p && x.raw() < p) return x;
+    std::int64_t m = x.raw() % t + p;  // in (-T + P, T + P), no overflow
+    if (m < 0) {
+        m += t;
+    } else if (m >= t) {
+        m -= t;
+    }
     return FixedNum::from_raw(m - p);
 }
 
@@ -52,10 +64,42 @@ FixedNum sin(FixedNum x) {
     } else if (x > h) {
         x = h - (x - h);
     }
-    FixedNum r = x - div_int(FixedNum::powu(x, 3), 6);
-    r = r + div_int(FixedNum::powu(x, 5), 120);
-    r = r - shr(div_int(FixedNum::powu(x, 7), 315), 4);
-    r = r + shr(div_int(div_int(div_int(FixedNum::powu(x, 9), 81), 7), 5), 7);
+    // Up to 2 in magnitude no step can leave the range (x^9 stays below
+    // 2^9, every product below 2^42 raw): the same floors and truncations on
+    // plain 64-bit integers, without the checks.
+    constexpr std::int64_t small = 2 * FixedNum::one_raw;
+    if (x.raw() >= -small && x.raw() <= small) {
+        const std::int64_t xr = x.raw();
+        std::int64_t q = (xr * xr) >> 16;
+        q = (q * xr) >> 16;  // x^3
+        std::int64_t v = xr - q / 6;
+        q = (q * xr) >> 16;
+        q = (q * xr) >> 16;  // x^5
+        v += q / 120;
+        q = (q * xr) >> 16;
+        q = (q * xr) >> 16;  // x^7
+        v -= (q / 315) >> 4;
+        q = (q * xr) >> 16;
+        q = (q * xr) >> 16;    // x^9
+        v += (q / 2835) >> 7;  // / 81 / 7 / 5, each truncated, is / 2835 truncated
+        return FixedNum::from_raw(v);
+    }
+    // The powers are those of powu, n flooring products r = r * x from
+    // r = 1 (where 1 * x is x), taken from one running product: each power
+    // is the same value, and the products past it are made only after the
+    // steps before them, so the first failing step is still the same one.
+    FixedNum p = x * x;
+    p = p * x;  // x^3
+    FixedNum r = x - div_int(p, 6);
+    p = p * x;
+    p = p * x;  // x^5
+    r = r + div_int(p, 120);
+    p = p * x;
+    p = p * x;  // x^7
+    r = r - shr(div_int(p, 315), 4);
+    p = p * x;
+    p = p * x;  // x^9
+    r = r + shr(div_int(div_int(div_int(p, 81), 7), 5), 7);
     return r;
 }
 
@@ -70,13 +114,13 @@ FixedNum atan2(FixedNum y, FixedNum x) {
     FixedNum ax = x.abs();
 
     const FixedNum p = fixed_pi;
-    const FixedNum half = p / FixedNum::from_int(2);
+    const FixedNum half = pi_halved;
 
     // |y| < |x|: atan(y / x) as x y / (x^2 + K y^2).
     auto lower = [&] {
         FixedNum prod = x * y;
-        FixedNum q = FixedNum::powu(x, 2);
-        FixedNum s = FixedNum::powu(y, 2);
+        FixedNum q = x * x;  // powu(x, 2): 1 * x is x
+        FixedNum s = y * y;
         FixedNum k = atan_k * s;
         FixedNum n = q + k;
         return prod / n;
@@ -84,8 +128,8 @@ FixedNum atan2(FixedNum y, FixedNum x) {
     // |y| >= |x|: the same for x / y, taken from a quarter turn.
     auto upper = [&] {
         FixedNum prod = x * y;
-        FixedNum s = FixedNum::powu(y, 2);
-        FixedNum q = FixedNum::powu(x, 2);
+        FixedNum s = y * y;
+        FixedNum q = x * x;
         FixedNum k = atan_k * q;
         FixedNum n = s + k;
         return prod / n;
@@ -93,12 +137,12 @@ FixedNum atan2(FixedNum y, FixedNum x) {
 
     if (y == fixed_zero) return x < fixed_zero ? p : fixed_zero;
     if (y > fixed_zero) {
-        if (x == fixed_zero) return p / FixedNum::from_int(2);
+        if (x == fixed_zero) return pi_halved;
         FixedNum d = ay - ax;
         if (x > fixed_zero) return d < fixed_zero ? lower() : half - upper();
         return d < fixed_zero ? p + lower() : half - upper();
     }
-    if (x == fixed_zero) return (-p) / FixedNum::from_int(2);
+    if (x == fixed_zero) return FixedNum::from_raw((-p).raw() / 2);
     FixedNum d = ay - ax;
     if (x > fixed_zero) return d < fixed_zero ? lower() : (-half) - upper();
     return d < fixed_zero ? (-p) + lower() : (-half) - upper();
