@@ -196,6 +196,9 @@ void look_up_method_binds() {
 bool is_bound() noexcept { return bound; }
 
 bool bind(const godot_gdnative_init_options& options) noexcept {
+    // A second initialisation without a termination between starts afresh
+    // rather than keep the first one's engine values and classes.
+    unbind();
     BindError error;
     try {
         if (options.api_struct == nullptr) {

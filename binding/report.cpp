@@ -3,7 +3,9 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include "binding/api.hpp"
@@ -22,9 +24,23 @@ void print_warning(const Site& site, const char* message) noexcept {
     api.print_warning(message, site.function, site.file, static_cast<int>(site.line));
 }
 
+namespace {
+
+// Linux gives every thread a name: one that nobody named carries the
+// process's own short name (inherited from the thread that made it), which
+// says nothing about the thread. Only a name set on purpose counts.
+bool is_given_name(const char* name) noexcept {
+    if (name[0] == '\0') return false;
+    char process[16] = {};  // the kernel keeps 15 bytes of a thread's name
+    std::snprintf(process, sizeof process, "%s", program_invocation_short_name);
+    return std::strcmp(name, process) != 0;
+}
+
+}  // namespace
+
 void report_failure(std::string_view message, const Location& where) noexcept {
     char name[64] = {};
-    if (pthread_getname_np(pthread_self(), name, sizeof name) != 0 || name[0] == '\0') {
+    if (pthread_getname_np(pthread_self(), name, sizeof name) != 0 || !is_given_name(name)) {
         std::snprintf(name, sizeof name, "%s", "<unnamed>");
     }
     std::fprintf(stderr, "thread '%s' panicked at '%.*s', %s:%u:%u\n", name,

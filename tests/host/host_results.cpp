@@ -54,6 +54,22 @@ TEST_F(ResultTest, FailureReportNamesTheThread) {
         << report;
 }
 
+// A thread nobody named still carries the process's name on Linux; the
+// report calls it unnamed rather than pass that off as the thread's name.
+TEST_F(ResultTest, FailureReportOfAnUnnamedThread) {
+    std::string report;
+    on_other_thread([&] {
+        Object* o = engine().create_instance("QxObject");
+        StderrCapture stderr_capture;
+        engine().call(o, "set_facing", {integer(0)});
+        report = stderr_capture.finish();
+        engine().destroy_instance(o);
+    });
+    EXPECT_NE(report.find("thread '<unnamed>' panicked at 'invalid facing direction'"),
+              std::string::npos)
+        << report;
+}
+
 TEST_F(ResultTest, FailingFixedMathCallLeavesTheInstanceWorking) {
     Object* math = engine().create_instance("FixedMath");
     StderrCapture stderr_capture;

@@ -304,6 +304,18 @@ TEST_F(StartTest, SecondTerminateDoesNothing) {
     EXPECT_EQ(engine().prints(), std::vector<Print>{});
 }
 
+// An engine that initialises the library again without terminating it first
+// gets a fresh start: nothing of the first binding is kept or leaked (the
+// fixture counts the engine values still alive).
+TEST_F(StartTest, SecondInitialisationStartsAfresh) {
+    engine().init();
+    engine().init();
+    engine().nativescript_init();
+    EXPECT_EQ(engine().prints(), std::vector<Print>{});
+    EXPECT_EQ(engine().classes().size(), 2u);
+    engine().terminate();
+}
+
 TEST_F(StartTest, TerminateUnboundDoesNothing) {
     engine().terminate();
     engine().nativescript_init();
