@@ -8,113 +8,21 @@
 # the engine log and the library's failure reports: the suite reads its own
 # standard error back (run_suite.sh sends it to a file), so a missing, an
 # extra or a changed line fails the case. fixed_math.expected lists the main
-# texts a second time, for the runner's own check.
-extends SceneTree
+# texts a second time, for the runner's own check. The reading back, the
+# checks and the comparison of values are shared with the other suites in
+# project/suite_support.gd.
+extends "res://suite_support.gd"
 
-const GUARD = [
-	"ERROR: <unset>: a method call failed; its failure report went to the standard error stream",
-	"   At: <unset>:0.",
-]
-const REFUSAL_HINT = "see the binding layer's notes on per-instance data (instance cells) for more information"
-const WRONG_THREAD = "ERROR: <unset>: Method call failed with error: accessing from the wrong thread, expected "
-const UNWRAP = "called `Result::unwrap()` on an `Err` value: "
 const TAIL = " (non-primitive types may impose structural checks)"
 const MAX = "140737488355327"
 const MIN = "-140737488355328"
 
 var FixedMath = null
-var finished = false
-var failures = 0
-var log_pos = 0
-var log_ok = true
-
-# Shared with the calls made on another thread.
-var thread_target = null
-var thread_method = ""
-var thread_args = []
 
 
-func _idle(_delta):
-	# A script error inside _init stops it before quit(): end the run here.
-	if not finished:
-		printerr("FAIL: the suite did not finish")
-		quit(1)
-	return false
-
-
-# ---- standard error, read back --------------------------------------------
-
-# The lines written to standard error since the last read.
-func logged():
-	var f = File.new()
-	if f.open("/proc/self/fd/2", File.READ) != OK:
-		log_ok = false
-		return []
-	var n = f.get_len()
-	f.seek(log_pos)
-	var text = f.get_buffer(n - log_pos).get_string_from_utf8()
-	f.close()
-	log_pos = n
-	return text.split("\n", false)
-
-
-# A marker for the .expected file; never part of a checked block.
-func note(text):
-	printerr(text)
-	logged()
-
-
-func check(ok, what):
-	if not ok:
-		failures += 1
-		note("FAIL: " + what)
-	return ok
-
-
-# One wanted line: "~text" occurs in the line, ">text" ends it, anything else
-# is the whole line.
-func line_matches(line, want):
-	if want.begins_with("~"):
-		return line.find(want.substr(1, want.length() - 1)) != -1
-	if want.begins_with(">"):
-		return line.ends_with(want.substr(1, want.length() - 1))
-	return line == want
-
-
-# Exactly these lines were written since the last read.
-func expect_log(wanted, what):
-	var lines = logged()
-	var ok = lines.size() == wanted.size()
-	if ok:
-		for i in range(lines.size()):
-			if not line_matches(lines[i], wanted[i]):
-				ok = false
-	if not ok:
-		failures += 1
-		note("FAIL: %s: standard error was\n  %s\nwanted\n  %s" % [what, PoolStringArray(lines).join("\n  "), PoolStringArray(wanted).join("\n  ")])
-	return ok
-
-
-# A failed call: the platform's report with the failure's own message and
-# location, then the guard's one line at the default site. An empty location
-# stands for one inside the library's arithmetic, not fixed for scripts.
-func failed(message, location = ""):
-	var report = ">' panicked at '%s', %s" % [message, location]
-	if location == "":
-		report = "~' panicked at '%s', " % message
-	return [report, GUARD[0], GUARD[1]]
-
-
-# The engine log lines of argument faults: one error print per description,
-# each with the method site.
+# The engine log lines of argument faults of a FixedMath method.
 func method_error(function, descriptions, line):
-	if typeof(descriptions) == TYPE_STRING:
-		descriptions = [descriptions]
-	var lines = []
-	for d in descriptions:
-		lines.append("ERROR: FixedMath :: %s: %s" % [function, d])
-		lines.append("   At: src\\utils:%d." % line)
-	return lines
+	return argument_errors("FixedMath", "src\\utils", function, descriptions, line)
 
 
 func unconvertible(name, position, value, label, expected, given):
@@ -124,38 +32,6 @@ func unconvertible(name, position, value, label, expected, given):
 
 # ---- values ---------------------------------------------------------------
 
-# Equal values of equal engine types; dictionaries and arrays by content,
-# dictionary keys in order.
-func same(a, b):
-	if typeof(a) != typeof(b):
-		return false
-	if typeof(a) == TYPE_DICTIONARY:
-		if not same(a.keys(), b.keys()):
-			return false
-		for k in a:
-			if not same(a[k], b[k]):
-				return false
-		return true
-	if typeof(a) == TYPE_ARRAY:
-		if a.size() != b.size():
-			return false
-		for i in range(a.size()):
-			if not same(a[i], b[i]):
-				return false
-		return true
-	return a == b
-
-
-# A value with its engine type, also inside a dictionary.
-func show(v):
-	if typeof(v) == TYPE_DICTIONARY:
-		var parts = []
-		for k in v:
-			parts.append("%s: %s" % [k, show(v[k])])
-		return "{%s}" % PoolStringArray(parts).join(", ")
-	return "%s(type %d)" % [str(v), typeof(v)]
-
-
 func point(x, y):
 	return {"x": x, "y": y}
 
@@ -164,11 +40,7 @@ func point(x, y):
 
 func _init():
 	FixedMath = load("res://addons/qx/FixedMath.gdns")
-	logged()
-	if not log_ok:
-		printerr("FAIL: standard error cannot be read back; run the suite through run_suite.sh")
-		finished = true
-		quit(1)
+	if not begin():
 		return
 
 	var first = FixedMath.new()
@@ -178,9 +50,7 @@ func _init():
 	argument_faults(first)
 	other_thread(first)
 
-	note("-- done, failures: %d" % failures)
-	finished = true
-	quit(0 if failures == 0 else 1)
+	finish()
 
 
 # Each row: method, arguments, the result. The result's engine type is that
@@ -571,42 +441,14 @@ func argument_faults(f):
 
 # ---- another thread ---------------------------------------------------------
 
-func call_on_thread(target, method, args):
-	thread_target = target
-	thread_method = method
-	thread_args = args
-	var t = Thread.new()
-	t.start(self, "_thread_call")
-	return t.wait_to_finish()
-
-
-func _thread_call(_userdata):
-	# A nil result cannot be told from a missing one: box it.
-	return [thread_target.callv(thread_method, thread_args)]
-
-
 func _thread_own(_userdata):
 	var f = FixedMath.new()
 	return [f, f.add("1.5", "2")]
 
 
-func refused(line):
-	return ["~" + WRONG_THREAD, "   At: src\\utils:%d." % line,
-		"ERROR: <unset>: " + REFUSAL_HINT, "   At: src\\utils:%d." % line]
-
-
-# A refused access: exactly the two prints with the refusal site, the first
-# naming the creating thread and the calling thread, which differ.
+# A refused access at this site of the library's file.
 func expect_refused(line, what):
-	var lines = logged()
-	var ok = lines.size() == 4
-	if ok:
-		var want = refused(line)
-		for i in range(4):
-			ok = ok and line_matches(lines[i], want[i])
-		var ids = lines[0].substr(WRONG_THREAD.length(), lines[0].length()).split(" found ")
-		ok = ok and ids.size() == 2 and ids[0] != "" and ids[1] != "" and ids[0] != ids[1]
-	check(ok, "%s: two refusal prints naming two threads; standard error was\n  %s" % [what, PoolStringArray(lines).join("\n  ")])
+	expect_refused_at("src\\utils", line, what)
 
 
 func other_thread(f):

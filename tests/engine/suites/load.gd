@@ -2,24 +2,9 @@
 # registers both classes based on Reference, and its instances can be made,
 # called and freed. One argument fault and one failing call show their
 # engine log lines (load.expected).
-extends SceneTree
-
-var finished = false
-var failures = 0
-
-
-func check(ok, what):
-	if not ok:
-		failures += 1
-		printerr("FAIL: ", what)
-
-
-func _idle(_delta):
-	# A script error inside _init stops it before quit(): end the run here.
-	if not finished:
-		printerr("FAIL: the suite did not finish")
-		quit(1)
-	return false
+#
+# The watchdog, check and finish come from project/suite_support.gd.
+extends "res://suite_support.gd"
 
 
 func _init():
@@ -59,6 +44,4 @@ func _init():
 	check(watched_object.get_ref() == null, "a QxObject is freed with its last reference")
 	check(watched_math.get_ref() == null, "a FixedMath is freed with its last reference")
 
-	printerr("-- done, failures: ", failures)
-	finished = true
-	quit(0 if failures == 0 else 1)
+	finish()
