@@ -20,6 +20,17 @@ struct ClassCase {
 
 class StatelessInstance : public InstanceTest, public ::testing::WithParamInterface<ClassCase> {
 protected:
+    // One error print of the binding layer, naming the class.
+    Print one_construction_error() {
+        const std::vector<Print> prints = engine().prints();
+        EXPECT_EQ(prints.size(), 1u);
+        if (prints.empty()) return {};
+        EXPECT_EQ(prints[0].kind, Print::error);
+        EXPECT_EQ(prints[0].function, "<unset>");
+        EXPECT_TRUE(mentions(prints[0], GetParam().name)) << prints[0].description;
+        return prints[0];
+    }
+
     // The instance has no data: calls and the destroy callback report it.
     void expect_refused_later(Object* instance) {
         engine().clear_prints();
@@ -41,23 +52,15 @@ protected:
 TEST_P(StatelessInstance, NullOwnerGivesNoState) {
     Object* instance = engine().create_instance(GetParam().name, Owner::null);
     EXPECT_EQ(instance->userdata, nullptr);
-    const std::vector<Print> prints = engine().prints();
-    ASSERT_EQ(prints.size(), 1u);
-    EXPECT_EQ(prints[0].kind, Print::error);
-    EXPECT_EQ(prints[0].function, "<unset>");
-    EXPECT_TRUE(mentions(prints[0], GetParam().name)) << prints[0].description;
+    one_construction_error();
     expect_refused_later(instance);
 }
 
 TEST_P(StatelessInstance, OwnerThatIsNoReferenceGivesNoState) {
     Object* instance = engine().create_instance(GetParam().name, Owner::plain);
     EXPECT_EQ(instance->userdata, nullptr);
-    const std::vector<Print> prints = engine().prints();
-    ASSERT_EQ(prints.size(), 1u);
-    EXPECT_EQ(prints[0].kind, Print::error);
-    EXPECT_EQ(prints[0].function, "<unset>");
-    EXPECT_TRUE(mentions(prints[0], GetParam().name)) << prints[0].description;
-    EXPECT_TRUE(mentions(prints[0], "Reference")) << prints[0].description;
+    const Print print = one_construction_error();
+    EXPECT_TRUE(mentions(print, "Reference")) << print.description;
     // The owner was asked, through Object.is_class.
     const std::vector<std::string> binds = engine().method_bind_calls();
     EXPECT_NE(std::find(binds.begin(), binds.end(), "Object.is_class"), binds.end());
