@@ -15,6 +15,7 @@
 // (decimal text) and Dictionary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -36,16 +37,20 @@ using binding::ParamKind;
 
 constexpr const char* reference_path = QX_SOURCE_DIR "/docs/reference.md";
 
+// How the reference writes each parameter kind; a kind missing here shows
+// as "?" in the wanted heading.
+struct KindWord {
+    ParamKind kind;
+    const char* word;
+};
+constexpr KindWord kind_words[] = {{ParamKind::text, "String"},
+                                   {ParamKind::integer, "int"},
+                                   {ParamKind::boolean, "bool"},
+                                   {ParamKind::object, "Object"}};
+
 const char* kind_word(ParamKind kind) {
-    switch (kind) {
-        case ParamKind::text:
-            return "String";
-        case ParamKind::integer:
-            return "int";
-        case ParamKind::boolean:
-            return "bool";
-        case ParamKind::object:
-            return "Object";
+    for (const KindWord& k : kind_words) {
+        if (k.kind == kind) return k.word;
     }
     return "?";
 }
@@ -148,6 +153,12 @@ const std::vector<DocMember>& methods_in(const std::string& section) {
     return it == reference().methods.end() ? none : it->second;
 }
 
+template <typename Members>
+bool has_name(const Members& members, const std::string& name) {
+    return std::any_of(members.begin(), members.end(),
+                       [&](const auto& m) { return m.name == name; });
+}
+
 std::string joined(const std::vector<std::string>& names) {
     std::ostringstream out;
     for (std::size_t i = 0; i < names.size(); ++i) out << (i > 0 ? ", " : "") << names[i];
@@ -191,10 +202,8 @@ TEST_P(ClassReference, ShowsEveryRegisteredMethodWithItsSignature) {
 TEST_P(ClassReference, ShowsNoMethodTheClassDoesNotRegister) {
     const ClassTable& table = GetParam();
     for (const DocMember& m : methods_in(table.name)) {
-        bool registered = false;
-        for (const Member& want : table.members) registered = registered || want.name == m.name;
-        EXPECT_TRUE(registered) << table.name << " registers no method " << m.name << " (line "
-                                << m.line << ")";
+        EXPECT_TRUE(has_name(table.members, m.name))
+            << table.name << " registers no method " << m.name << " (line " << m.line << ")";
     }
 }
 
@@ -204,20 +213,10 @@ TEST_P(ClassReference, ShowsTheMethodsInRegistrationOrder) {
     std::vector<std::string> registered;
     std::vector<std::string> shown;
     for (const Member& want : table.members) {
-        for (const DocMember& m : methods_in(table.name)) {
-            if (m.name == want.name) {
-                registered.push_back(want.name);
-                break;
-            }
-        }
+        if (has_name(methods_in(table.name), want.name)) registered.push_back(want.name);
     }
     for (const DocMember& m : methods_in(table.name)) {
-        for (const Member& want : table.members) {
-            if (m.name == want.name) {
-                shown.push_back(m.name);
-                break;
-            }
-        }
+        if (has_name(table.members, m.name)) shown.push_back(m.name);
     }
     EXPECT_EQ(joined(shown), joined(registered));
 }
