@@ -20,6 +20,12 @@
 
 namespace qx::binding {
 
+// What a parameter takes, in a script's terms: decimal text, a 32-bit
+// integer, a bool, or any engine value handed over as it is (the one such
+// parameter, copy_to's, wants an object). Code that walks a method table
+// without calling it reads these (the class reference's check).
+enum class ParamKind : std::uint8_t { text, integer, boolean, object };
+
 // The four parameter types a method may take, keyed by the parameter's
 // declared type without reference and const.
 template <typename P>
@@ -30,6 +36,7 @@ template <>
 struct Param<std::wstring_view> {
     using Stored = EngineString;
     static constexpr std::string_view label = "\"String\"";
+    static constexpr ParamKind kind = ParamKind::text;
     static constexpr int expected = type_string;
     static bool read(const godot_variant& value, std::optional<Stored>& out) {
         if (api.variant_get_type(&value) != type_string) return false;
@@ -44,6 +51,7 @@ template <>
 struct Param<std::int32_t> {
     using Stored = std::int32_t;
     static constexpr std::string_view label = "\"i32\"";
+    static constexpr ParamKind kind = ParamKind::integer;
     static constexpr int expected = type_int;
     static bool read(const godot_variant& value, std::optional<Stored>& out) {
         if (api.variant_get_type(&value) != type_int) return false;
@@ -58,6 +66,7 @@ template <>
 struct Param<bool> {
     using Stored = bool;
     static constexpr std::string_view label = "\"bool\"";
+    static constexpr ParamKind kind = ParamKind::boolean;
     static constexpr int expected = type_bool;
     static bool read(const godot_variant& value, std::optional<Stored>& out) {
         if (api.variant_get_type(&value) != type_bool) return false;
@@ -72,6 +81,7 @@ template <>
 struct Param<Variant> {
     using Stored = Variant;
     static constexpr std::string_view label = "\"Variant\"";
+    static constexpr ParamKind kind = ParamKind::object;
     static constexpr int expected = type_nil;
     static bool read(const godot_variant& value, std::optional<Stored>& out) {
         out.emplace(Variant::copy_of(value));
@@ -97,6 +107,7 @@ template <typename... P>
 class ArgReader {
 public:
     static constexpr std::size_t arity = sizeof...(P);
+    static constexpr std::array<ParamKind, arity> kinds{ParamOf<P>::kind...};
 
     // Reads every parameter; true when each one has its value.
     bool read(int argc, godot_variant** argv) {

@@ -80,6 +80,18 @@ constexpr auto methods(Rows... rows) {
     return std::tuple<Rows...>{rows...};
 }
 
+// For code that walks a table without calling it (the class reference's
+// check): what the engine sees of a row beside its name and parameter names,
+// both derived from the member function's own types.
+template <typename Row>
+using RowTraits = MethodTraits<std::remove_cv_t<decltype(Row::function)>>;
+
+// The kind of each parameter, in parameter order.
+template <typename Row>
+constexpr auto param_kinds_of(const Row& /*row*/) {
+    return RowTraits<Row>::Reader::kinds;
+}
+
 // The empty record each call makes afresh: methods are registered stateless.
 struct MethodRecord {};
 
