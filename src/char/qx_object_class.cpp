@@ -2,8 +2,8 @@
 // methods, in registration order, each with the line its reports carry and
 // its parameter names.
 #include "binding/class.hpp"
+#include "src/char/object_variant.hpp"
 #include "src/char/qx_object.hpp"
-#include "src/obj/object_variant.hpp"
 
 namespace qx {
 

@@ -2,8 +2,8 @@
 // methods, in registration order, each with the line its reports carry and
 // its parameter names. Every method is const: shared access.
 #include "binding/class.hpp"
-#include "src/point/point_variant.hpp"
 #include "src/utils/fixed_math.hpp"
+#include "src/utils/point_variant.hpp"
 
 namespace qx {
 
