@@ -7,20 +7,24 @@
 #
 #   bash scripts/bench.sh            # the whole run, a few minutes
 #   QX_BENCH_QUICK=1 bash scripts/bench.sh   # fewer repetitions
+#   GODOT=/path/to/godot bash scripts/bench.sh   # on another engine build
 #
 # The build directory is build-bench (QX_BENCH_BUILD_DIR overrides it); it
 # holds no tests, so that the Release flags build only what is measured.
 # The raw outputs stay in $QX_BENCH_BUILD_DIR/results/.
 set -euo pipefail
+source "$(dirname "$0")/engine_binary.sh"
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
+godot="$(engine_binary)"
 
 build=${QX_BENCH_BUILD_DIR:-build-bench}
 repetitions=9
 if [ -n "${QX_BENCH_QUICK:-}" ]; then repetitions=3; fi
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQX_BUILD_TESTS=OFF >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQX_BUILD_TESTS=OFF \
+    -DQX_REQUIRE_BENCHMARK=ON >/dev/null
 cmake --build "$build" --target qx qx_bench qx_sizes -j "$(nproc)" >/dev/null
 
 results="$build/results"
@@ -35,18 +39,14 @@ echo "micro benchmarks ($repetitions repetitions) ..." >&2
     --benchmark_min_time=0.1 --benchmark_report_aggregates_only=true \
     --benchmark_format=csv >"$results/micro.csv" 2>"$results/micro.log"
 
-# The engine benchmark, in a copy of the engine suites' project with the
-# addon and the freshly built library, as tests/engine/run_suite.sh does.
+# The engine benchmark, in the engine suites' project staged with the
+# freshly built library, as tests/engine/run_suite.sh does.
 echo "engine benchmark ..." >&2
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-cp -r tests/engine/project "$work/project"
-mkdir -p "$work/project/addons"
-cp -r addons/qx "$work/project/addons/qx"
-mkdir -p "$work/project/addons/qx/bin"
-cp "$build/lib/libqx.so" "$work/project/addons/qx/bin/libqx.so"
+bash scripts/stage_project.sh tests/engine/project "$build/lib/libqx.so" "$work/project"
 cp bench/engine/bench.gd "$work/project/bench.gd"
-if ! LANG=en_US.UTF-8 QX_BENCH_QUICK="${QX_BENCH_QUICK:-}" timeout 900 godot3-server \
+if ! LANG=en_US.UTF-8 QX_BENCH_QUICK="${QX_BENCH_QUICK:-}" timeout 900 "$godot" \
     --path "$work/project" -s bench.gd >"$results/engine.out" 2>"$results/engine.err"; then
     echo "the engine benchmark failed:" >&2
     cat "$results/engine.err" >&2

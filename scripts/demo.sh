@@ -3,10 +3,15 @@
 # engine: a few game objects falling, jumping, sliding, pushed back and
 # turning round, with their snapshots printed step by step.
 # Does its own set-up on a fresh machine, like scripts/test.sh.
+#
+#   bash scripts/demo.sh                          # Debian's godot3-server
+#   GODOT=/path/to/godot bash scripts/demo.sh     # another engine build
 set -euo pipefail
+source "$(dirname "$0")/engine_binary.sh"
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
+godot="$(engine_binary)"
 
 build=${QX_BUILD_DIR:-build}
 if [ ! -f "$build/build.ninja" ]; then
@@ -17,10 +22,6 @@ cmake --build "$build" --target qx -j "$(nproc)"
 
 project=$(mktemp -d)
 trap 'rm -rf "$project"' EXIT
-cp -r demo/. "$project/"
-mkdir -p "$project/addons"
-cp -r addons/qx "$project/addons/"
-mkdir -p "$project/addons/qx/bin"
-cp "$build/lib/libqx.so" "$project/addons/qx/bin/"
+bash scripts/stage_project.sh demo "$build/lib/libqx.so" "$project"
 
-LANG=en_US.UTF-8 timeout 120 godot3-server --path "$project" -s main.gd
+LANG=en_US.UTF-8 timeout 120 "$godot" --path "$project" -s main.gd

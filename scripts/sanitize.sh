@@ -11,12 +11,12 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQX_SANITIZE=address,undefined -DQX_BUILD_BENCH=OFF >/dev/null
+    -DQX_SANITIZE=address,undefined -DQX_BUILD_BENCH=OFF -DQX_REQUIRE_GTEST=ON >/dev/null
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600 -LE engine
 
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQX_SANITIZE=thread -DQX_BUILD_BENCH=OFF >/dev/null
+    -DQX_SANITIZE=thread -DQX_BUILD_BENCH=OFF -DQX_REQUIRE_GTEST=ON >/dev/null
 cmake --build build-tsan -j "$jobs" --target qx_host_tests
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 build-tsan/tests/host/qx_host_tests

@@ -2,14 +2,17 @@
 # Runs every test: unit, host simulator and the suites in the real engine;
 # then the same unit and host suites under the sanitizers, the fuzz targets
 # for a bounded time, and the main engine suites under valgrind.
-# Does its own set-up on a fresh machine.
+# Does its own set-up on a fresh machine. GODOT names the engine binary the
+# engine suites run in (default godot3-server; scripts/engine_binary.sh).
 set -euo pipefail
+source "$(dirname "$0")/engine_binary.sh"
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
+engine_binary >/dev/null
 
 jobs=$(nproc)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQX_REQUIRE_GTEST=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
 # The figures the engine suites give (the hostile suite's calls and instances).

@@ -7,8 +7,11 @@
 # one, whose hundreds of thousands of calls are too slow there. A suite fails
 # when a block is definitely or indirectly lost from the library or on an
 # invalid read or write (tests/engine/run_suite.sh --valgrind); the leak
-# summary of each suite is printed.
+# summary of each suite is printed. GODOT names the engine binary
+# (scripts/engine_binary.sh); valgrind runs that file itself, so it must be
+# the engine, not a script that starts it.
 set -euo pipefail
+source "$(dirname "$0")/engine_binary.sh"
 cd "$(dirname "$0")/.."
 
 if [ $# -lt 1 ]; then
@@ -17,6 +20,7 @@ if [ $# -lt 1 ]; then
 fi
 library="$1"
 shift
+engine_binary >/dev/null
 suites=("$@")
 if [ ${#suites[@]} -eq 0 ]; then
     for s in tests/engine/suites/*.gd; do

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "src/char/object_variant.hpp"
 #include "src/obj/object_state.hpp"
-#include "src/obj/object_variant.hpp"
 
 struct godot_object;
 

@@ -2,9 +2,9 @@
 // methods, in registration order, each with the line its reports carry and
 // its parameter names (the table is in qx_object_methods.hpp).
 #include "binding/class.hpp"
+#include "src/char/object_variant.hpp"
 #include "src/char/qx_object.hpp"
 #include "src/char/qx_object_methods.hpp"
-#include "src/obj/object_variant.hpp"
 
 namespace qx {
 

@@ -3,9 +3,9 @@
 // its parameter names (the table is in fixed_math_methods.hpp). Every
 // method is const: shared access.
 #include "binding/class.hpp"
-#include "src/point/point_variant.hpp"
 #include "src/utils/fixed_math.hpp"
 #include "src/utils/fixed_math_methods.hpp"
+#include "src/utils/point_variant.hpp"
 
 namespace qx {
 

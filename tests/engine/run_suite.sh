@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs one GDScript suite in the real engine (headless godot3-server).
+# Runs one GDScript suite in the real engine: the binary GODOT names
+# (default Debian's headless godot3-server; scripts/engine_binary.sh).
 #
 #   tests/engine/run_suite.sh [--valgrind] LIBQX_SO SUITE.gd
 #
@@ -40,16 +41,13 @@ root="$(cd "$here/../.." && pwd)"
 library="$(realpath "$1")"
 suite="$(realpath "$2")"
 expected="${suite%.gd}.expected"
-godot="${GODOT:-godot3-server}"
+source "$root/scripts/engine_binary.sh"
+godot="$(engine_binary)"
 
 work="$(mktemp -d)"
 trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 
-cp -r "$here/project" "$work/project"
-mkdir -p "$work/project/addons"
-cp -r "$root/addons/qx" "$work/project/addons/qx"
-mkdir -p "$work/project/addons/qx/bin"
-cp "$library" "$work/project/addons/qx/bin/libqx.so"
+bash "$root/scripts/stage_project.sh" "$here/project" "$library" "$work/project"
 cp "$suite" "$work/project/suite.gd"
 
 log="$work/stderr.log"

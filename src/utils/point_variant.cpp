@@ -1,4 +1,4 @@
-#include "src/point/point_variant.hpp"
+#include "src/utils/point_variant.hpp"
 
 #include "binding/keys.hpp"
 #include "binding/values.hpp"

@@ -1,4 +1,4 @@
-#include "src/obj/object_variant.hpp"
+#include "src/char/object_variant.hpp"
 
 #include "binding/keys.hpp"
 #include "binding/values.hpp"
