@@ -52,6 +52,15 @@ if ! LANG=en_US.UTF-8 QX_BENCH_QUICK="${QX_BENCH_QUICK:-}" timeout 900 "$godot" 
     cat "$results/engine.err" >&2
     exit 1
 fi
+# A timed call that fails prints an error instead of doing its work, and its
+# figure measures nothing. An error print starts with "ERROR: " in the log
+# layout of every 3.x engine, once colour codes are removed; the version
+# warning of an engine outside the supported range is expected.
+if sed 's/\x1b\[[0-9;]*[A-Za-z]//g' "$results/engine.err" | grep -q '^ERROR: '; then
+    echo "the engine benchmark printed errors:" >&2
+    cat "$results/engine.err" >&2
+    exit 1
+fi
 grep '^RESULT|' "$results/engine.out" >"$results/engine.txt"
 
 "$build/bench/qx_sizes" >"$results/sizes.txt"

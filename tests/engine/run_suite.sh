@@ -11,15 +11,9 @@
 # happen) is captured, and shown when the run fails.
 #
 # The run fails when the engine exits non-zero (the suite quits with 1 on a
-# failed check; `timeout` ends a hung engine with 124), when the suite does not
-# parse (the engine reports it and still exits 0), or when SUITE.expected
-# exists and its lines are not found in the captured output in order.
-#
-# Format of SUITE.expected: one fixed text per line. Each must occur within
-# a line of the captured output (as a substring, no patterns), on a line
-# after the one the previous text matched. Empty lines and lines starting
-# with '#' are ignored; a line starting with '\' has that first character
-# removed (so a text may begin with '#' or '\').
+# failed check; `timeout` ends a hung engine with 124) or when the suite does
+# not parse (the engine reports it and still exits 0). What the engine log
+# must hold, each suite checks itself: it reads its own standard error back.
 #
 # --valgrind runs the engine under valgrind's leak check and fails when a
 # block is definitely or indirectly lost from the library, or on an invalid
@@ -40,7 +34,6 @@ here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 library="$(realpath "$1")"
 suite="$(realpath "$2")"
-expected="${suite%.gd}.expected"
 source "$root/scripts/engine_binary.sh"
 godot="$(engine_binary)"
 
@@ -92,29 +85,6 @@ fi
 # A suite that does not parse never runs, yet the engine still exits 0.
 if grep -q "Parse Error" "$log"; then
     fail "the suite does not parse"
-fi
-
-if [ -f "$expected" ]; then
-    line_no=0
-    mapfile -t captured <"$log"
-    while IFS= read -r want || [ -n "$want" ]; do
-        case "$want" in
-            "" | "#"*) continue ;;
-            "\\"*) want="${want:1}" ;;
-        esac
-        found=0
-        while [ "$line_no" -lt "${#captured[@]}" ]; do
-            line="${captured[$line_no]}"
-            line_no=$((line_no + 1))
-            if [[ "$line" == *"$want"* ]]; then
-                found=1
-                break
-            fi
-        done
-        if [ "$found" -eq 0 ]; then
-            fail "expected text not found in order: $want"
-        fi
-    done <"$expected"
 fi
 
 if [ "$valgrind" -eq 1 ]; then

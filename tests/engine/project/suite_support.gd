@@ -7,20 +7,22 @@
 #
 # It gives the watchdog that ends a run whose _init stopped early, the
 # counting check, and the reading back of the suite's own standard error
-# (run_suite.sh sends it to a file) with the comparisons of what a case wrote
-# there, the calls on another thread with the check of a refused access, and
-# the comparison and display of values with their engine types.
+# (run_suite.sh sends it to a file) as entries of the engine log
+# (engine_log.gd: the engine's prints as records of kind, function,
+# description, file and line, whatever the engine's layout; every other line
+# as plain text), with the comparisons of what a case wrote there, the calls
+# on another thread with the check of a refused access, and the comparison
+# and display of values with their engine types.
 #
 # A suite that reads its standard error back calls begin() first and, when it
 # gives false, returns; every suite ends with finish().
 extends SceneTree
 
-const GUARD = [
-	"ERROR: <unset>: a method call failed; its failure report went to the standard error stream",
-	"   At: <unset>:0.",
-]
+const EngineLog = preload("res://engine_log.gd")
+
+const GUARD = "a method call failed; its failure report went to the standard error stream"
 const REFUSAL_HINT = "see the binding layer's notes on per-instance data (instance cells) for more information"
-const WRONG_THREAD = "ERROR: <unset>: Method call failed with error: accessing from the wrong thread, expected "
+const WRONG_THREAD = "Method call failed with error: accessing from the wrong thread, expected "
 const UNWRAP = "called `Result::unwrap()` on an `Err` value: "
 
 var finished = false
@@ -63,7 +65,7 @@ func finish():
 
 # ---- standard error, read back --------------------------------------------
 
-# The lines written to standard error since the last read.
+# The entries written to standard error since the last read.
 func logged():
 	var f = File.new()
 	if f.open("/proc/self/fd/2", File.READ) != OK:
@@ -74,10 +76,11 @@ func logged():
 	var text = f.get_buffer(n - log_pos).get_string_from_utf8()
 	f.close()
 	log_pos = n
-	return text.split("\n", false)
+	return EngineLog.entries(text)
 
 
-# A marker for the .expected file; never inside a checked block.
+# A marker that shows in the run's standard error where a section starts;
+# never inside a checked block.
 func note(text):
 	printerr(text)
 	logged()
@@ -90,50 +93,92 @@ func check(ok, what):
 	return ok
 
 
-# One wanted line: "~text" occurs in the line, ">text" ends it, anything else
-# is the whole line.
-func line_matches(line, want):
+# ---- wanted entries -----------------------------------------------------------
+
+# An error print of the library. A null file and line stand for any site: one
+# that is a position in the library's C++ source, not fixed for scripts.
+static func error_print(function, description, file = null, line = null):
+	return EngineLog.record("ERROR", function, description, file, line)
+
+
+static func warning_print(function, description, file, line):
+	return EngineLog.record("WARNING", function, description, file, line)
+
+
+static func plain_line(text):
+	return EngineLog.text(text)
+
+
+# The guard's print at the default site, after a method call's failure report.
+static func guard_print():
+	return error_print("<unset>", GUARD, "<unset>", 0)
+
+
+# One wanted entry: the same kind and fields. Of a text field, "~text" occurs
+# in the field, ">text" ends it, anything else is the whole field; a null
+# field is any value.
+func entry_matches(entry, want):
+	if not same(entry.keys(), want.keys()):
+		return false
+	for k in want:
+		if not field_matches(entry[k], want[k]):
+			return false
+	return true
+
+
+func field_matches(value, want):
+	if want == null:
+		return true
+	if typeof(want) != TYPE_STRING or typeof(value) != TYPE_STRING:
+		return same(value, want)
 	if want.begins_with("~"):
-		return line.find(want.substr(1, want.length() - 1)) != -1
+		return value.find(want.substr(1, want.length() - 1)) != -1
 	if want.begins_with(">"):
-		return line.ends_with(want.substr(1, want.length() - 1))
-	return line == want
+		return value.ends_with(want.substr(1, want.length() - 1))
+	return value == want
 
 
-# Exactly these lines were written since the last read.
+# Entries one per line, for a failure message.
+static func shown(entries):
+	var lines = []
+	for e in entries:
+		lines.append(EngineLog.show(e))
+	return PoolStringArray(lines).join("\n  ")
+
+
+# Exactly these entries were written since the last read.
 func expect_log(wanted, what):
-	var lines = logged()
-	var ok = lines.size() == wanted.size()
+	var entries = logged()
+	var ok = entries.size() == wanted.size()
 	if ok:
-		for i in range(lines.size()):
-			if not line_matches(lines[i], wanted[i]):
+		for i in range(entries.size()):
+			if not entry_matches(entries[i], wanted[i]):
 				ok = false
 	if not ok:
 		failures += 1
-		note("FAIL: %s: standard error was\n  %s\nwanted\n  %s" % [what, PoolStringArray(lines).join("\n  "), PoolStringArray(wanted).join("\n  ")])
+		note("FAIL: %s: standard error was\n  %s\nwanted\n  %s" % [what, shown(entries), shown(wanted)])
 	return ok
 
 
 # A failed call: the platform's report with the failure's own message and
-# location, then the guard's one line at the default site. An empty location
+# location, then the guard's print at the default site. An empty location
 # stands for one inside the library's arithmetic, not fixed for scripts.
 func failed(message, location = ""):
 	var report = ">' panicked at '%s', %s" % [message, location]
 	if location == "":
 		report = "~' panicked at '%s', " % message
-	return [report, GUARD[0], GUARD[1]]
+	return [plain_line(report), guard_print()]
 
 
-# The engine log lines of argument faults: one error print per description,
-# each with the method site (its file as the library names it, and line).
+# The error prints of argument faults: one per description, each at the
+# method site (its file as the library names it, and line).
 func argument_errors(class_label, file, function, descriptions, line):
 	if typeof(descriptions) == TYPE_STRING:
 		descriptions = [descriptions]
-	var lines = []
+	var wanted = []
 	for d in descriptions:
-		lines.append("ERROR: %s :: %s: %s" % [class_label, function, d])
-		lines.append("   At: %s:%d." % [file, line])
-	return lines
+		wanted.append(error_print("%s :: %s" % [class_label, function], d, file, line))
+	return wanted
 
 
 # ---- another thread ---------------------------------------------------------
@@ -153,24 +198,27 @@ func _thread_call(_userdata):
 	return [thread_target.callv(thread_method, thread_args)]
 
 
-# The lines of a refused access at file:line.
+# The prints of a refused access at file:line.
 func refused_at(file, line):
-	return ["~" + WRONG_THREAD, "   At: %s:%d." % [file, line],
-		"ERROR: <unset>: " + REFUSAL_HINT, "   At: %s:%d." % [file, line]]
+	return [error_print("<unset>", "~" + WRONG_THREAD, file, line),
+		error_print("<unset>", REFUSAL_HINT, file, line)]
 
 
 # A refused access: exactly the two prints with the refusal site, the first
 # naming the creating thread and the calling thread, which differ.
 func expect_refused_at(file, line, what):
-	var lines = logged()
-	var ok = lines.size() == 4
+	var entries = logged()
+	var ok = entries.size() == 2
 	if ok:
 		var want = refused_at(file, line)
-		for i in range(4):
-			ok = ok and line_matches(lines[i], want[i])
-		var ids = lines[0].substr(WRONG_THREAD.length(), lines[0].length()).split(" found ")
-		ok = ok and ids.size() == 2 and ids[0] != "" and ids[1] != "" and ids[0] != ids[1]
-	check(ok, "%s: two refusal prints naming two threads; standard error was\n  %s" % [what, PoolStringArray(lines).join("\n  ")])
+		for i in range(2):
+			ok = ok and entry_matches(entries[i], want[i])
+	if ok:
+		var description = entries[0]["description"]
+		var ids = description.substr(WRONG_THREAD.length(), description.length()).split(" found ")
+		ok = description.begins_with(WRONG_THREAD) and ids.size() == 2 and ids[0] != "" and ids[1] != "" \
+			and ids[0] != ids[1]
+	check(ok, "%s: two refusal prints naming two threads; standard error was\n  %s" % [what, shown(entries)])
 
 
 # ---- values ---------------------------------------------------------------

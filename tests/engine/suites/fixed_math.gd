@@ -7,8 +7,7 @@
 # Every case also checks exactly what it wrote to standard error, which holds
 # the engine log and the library's failure reports: the suite reads its own
 # standard error back (run_suite.sh sends it to a file), so a missing, an
-# extra or a changed line fails the case. fixed_math.expected lists the main
-# texts a second time, for the runner's own check. The reading back, the
+# extra or a changed print or line fails the case. The reading back, the
 # checks and the comparison of values are shared with the other suites in
 # project/suite_support.gd.
 extends "res://suite_support.gd"

@@ -7,8 +7,7 @@
 # Every case also checks exactly what it wrote to standard error, which holds
 # the engine log and the library's failure reports: the suite reads its own
 # standard error back (run_suite.sh sends it to a file), so a missing, an
-# extra or a changed line fails the case. qx_object.expected lists the main
-# texts a second time, for the runner's own check. The reading back, the
+# extra or a changed print or line fails the case. The reading back, the
 # checks and the comparison of values are shared with the other suites in
 # project/suite_support.gd.
 extends "res://suite_support.gd"
@@ -519,14 +518,15 @@ func other_thread():
 	expect_log(method_error("is_grounded", "an excessive argument is given: I64(1)", 237),
 		"a surplus argument from another thread")
 
-	# The property from another thread.
+	# The property from another thread; the accessors print at a site in the
+	# binding's C++ source, which scripts cannot rely on: any site.
 	o.id = 7
 	r = call_on_thread_fn(o, "_thread_get_id")
 	check(same(r, [null]), "the id from another thread is nil")
-	expect_log(["~ERROR: <unset>: Cannot call the property getter: accessing from the wrong thread, expected ", "~   At: "],
+	expect_log([error_print("<unset>", "~Cannot call the property getter: accessing from the wrong thread, expected ")],
 		"the id from another thread")
 	call_on_thread_fn(o, "_thread_set_id")
-	expect_log(["~ERROR: <unset>: Cannot call the property setter: accessing from the wrong thread, expected ", "~   At: "],
+	expect_log([error_print("<unset>", "~Cannot call the property setter: accessing from the wrong thread, expected ")],
 		"setting the id from another thread")
 	check(same(o.id, 7), "the id keeps its value")
 
@@ -596,10 +596,11 @@ func copy_to():
 	t.start(self, "_thread_make")
 	var made = t.wait_to_finish()
 	check(typeof(a.copy_to(made[0])) == TYPE_NIL, "copy_to onto an object of another thread returns nil")
-	var lines = logged()
-	check(lines.size() == 3 and lines[0].find("' panicked at '" + UNWRAP + "accessing from the wrong thread, expected ") != -1
-		and lines[0].ends_with("', src\\char:47:12") and lines[1] == GUARD[0] and lines[2] == GUARD[1],
-		"copy_to onto an object of another thread: %s" % str(lines))
+	var entries = logged()
+	check(entries.size() == 2
+		and entry_matches(entries[0], plain_line("~' panicked at '" + UNWRAP + "accessing from the wrong thread, expected "))
+		and entry_matches(entries[0], plain_line(">', src\\char:47:12")) and entry_matches(entries[1], guard_print()),
+		"copy_to onto an object of another thread: %s" % shown(entries))
 	expect_log([], "copy_to")
 
 
@@ -609,9 +610,10 @@ func property_id():
 	check(same(o.id, 1), "the id starts at 1")
 	o.id = -5
 	check(same(o.id, -5), "the id stores -5")
+	# Printed at a site in the binding's C++ source: any site.
 	for row in [[2.0, "F64"], ["3", "GodotString"], [null, "Nil"], [true, "Bool"]]:
 		o.id = row[0]
-		expect_log(["ERROR: <unset>: Incorrect type passed to property: invalid variant type: expected I64, got " + row[1], "~   At: "],
+		expect_log([error_print("<unset>", "Incorrect type passed to property: invalid variant type: expected I64, got " + row[1])],
 			"setting the id to %s" % show(row[0]))
 		check(same(o.id, -5), "a wrong type keeps the id")
 	o.set("id", 1 << 40)
