@@ -1,4 +1,5 @@
 // FixedNum arithmetic, rounding, conversions, powu and sign.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -10,6 +11,8 @@
 
 namespace qx::test {
 namespace {
+
+__extension__ typedef __int128 i128;
 
 constexpr std::int64_t one = FixedNum::one_raw;
 constexpr std::int64_t lo = std::numeric_limits<std::int64_t>::min();
@@ -326,6 +329,54 @@ TEST(FixedArith, ProductsAndQuotientsMatchExactReference) {
             } else {
                 ASSERT_EQ(failure_of([&] { (void)(raw(a) / raw(b)); }), "overflow")
                     << a << " / " << b;
+            }
+        }
+    }
+}
+
+// The quotient's double path (|a| < 2^37, |b| < 2^53) where rounding is
+// likeliest to reach the next whole number: quotients just below and at a
+// whole number, the largest dividends, divisors from 1 to nearly 2^53. The
+// same below every power of two up to the 64-bit path's 2^47, so that a
+// double path stretched past its bound shows here too.
+TEST(FixedArith, QuotientsNearAWholeNumberTruncateExactly) {
+    std::vector<std::int64_t> tops;
+    for (int bits = 37; bits <= 47; ++bits) tops.push_back((std::int64_t{1} << bits) - 1);
+    std::vector<std::int64_t> divisors = {1,
+                                          2,
+                                          3,
+                                          7,
+                                          one - 1,
+                                          one,
+                                          one + 1,
+                                          (std::int64_t{1} << 26) + 1,
+                                          (std::int64_t{1} << 52) - 1,
+                                          (std::int64_t{1} << 53) - 1,
+                                          std::int64_t{1} << 53};
+    std::mt19937_64 gen(53);
+    for (int i = 0; i < 100; ++i) {
+        divisors.push_back(static_cast<std::int64_t>(gen() >> (11 + gen() % 53)) | 1);
+    }
+    for (const std::int64_t top : tops) {
+        for (const std::int64_t b : divisors) {
+            // Whole quotients k up to the largest that dividends below `top` give.
+            const auto k_top =
+                std::max<std::int64_t>(static_cast<std::int64_t>(i128{top} * one / b), 1);
+            std::vector<std::int64_t> ks = {1, 2, k_top - 1, k_top};
+            for (int i = 0; i < 20; ++i) ks.push_back(1 + static_cast<std::int64_t>(gen() % k_top));
+            for (const std::int64_t k : ks) {
+                if (k < 1) continue;
+                // The dividends a * 2^16 nearest to k * b on either side.
+                const auto a0 = static_cast<std::int64_t>(i128{k} * b / one);
+                const std::int64_t last = std::min(a0 + 2, top);
+                for (std::int64_t a = std::max<std::int64_t>(a0 - 2, 1); a <= last; ++a) {
+                    for (const std::int64_t sa : {a, -a}) {
+                        for (const std::int64_t sb : {b, -b}) {
+                            ASSERT_EQ((raw(sa) / raw(sb)).raw(), *reference_div(sa, sb))
+                                << sa << " / " << sb;
+                        }
+                    }
+                }
             }
         }
     }
