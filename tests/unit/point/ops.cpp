@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "fixedpoint/trig.hpp"
-#include "tests/unit/point_support.hpp"
+#include "tests/unit/physics_support.hpp"
 
 namespace qx::test {
 namespace {

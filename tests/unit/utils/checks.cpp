@@ -1,5 +1,5 @@
 // The two table checks that every FixedMath table instantiates.
-#include "tests/unit/utils_support.hpp"
+#include "tests/unit/utils/support.hpp"
 
 namespace qx::test {
 namespace {

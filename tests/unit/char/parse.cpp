@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "tests/unit/char_support.hpp"
+#include "tests/unit/char/support.hpp"
 
 namespace qx::test {
 namespace {

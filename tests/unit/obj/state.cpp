@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "src/obj/object_state.hpp"
-#include "tests/unit/point_support.hpp"
+#include "tests/unit/physics_support.hpp"
 
 namespace qx::test {
 namespace {

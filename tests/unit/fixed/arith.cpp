@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "tests/unit/fixed_support.hpp"
+#include "tests/unit/support.hpp"
 
 namespace qx::test {
 namespace {

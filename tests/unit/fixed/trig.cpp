@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "fixedpoint/trig.hpp"
-#include "tests/unit/fixed_support.hpp"
+#include "tests/unit/support.hpp"
 
 namespace qx::test {
 namespace {

@@ -1,7 +1,7 @@
 // FixedMath's scalar methods: arithmetic, comparisons, powers, interpolation,
 // range mapping and rounding to integers, each by its worked values and its
 // failures.
-#include "tests/unit/utils_support.hpp"
+#include "tests/unit/utils/support.hpp"
 
 namespace qx::test {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/unit/fixed_support.hpp"
+#include "tests/unit/support.hpp"
 
 namespace qx::test {
 namespace {

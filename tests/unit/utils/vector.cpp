@@ -1,7 +1,7 @@
 // FixedMath's vector and angle methods, each by its worked values and its
 // failures. Pairs of texts that go through the point parse report at the
 // point's two places; the other texts at their own places in the toolbox.
-#include "tests/unit/utils_support.hpp"
+#include "tests/unit/utils/support.hpp"
 
 namespace qx::test {
 namespace {

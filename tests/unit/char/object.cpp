@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tests/unit/char_support.hpp"
+#include "tests/unit/char/support.hpp"
 
 namespace qx::test {
 namespace {
