@@ -1,6 +1,7 @@
 // What QxObject registers with the engine: the property "id" and its 36
-// methods, in registration order, each with the line its reports carry and
-// its parameter names.
+// methods, in registration order, each with the line its reports carry (a
+// fixed part of the log format, like src/log_positions.hpp) and its
+// parameter names.
 #include "binding/class.hpp"
 #include "src/char/qx_object.hpp"
 #include "src/obj/object_variant.hpp"

@@ -1,6 +1,7 @@
 // What FixedMath registers with the engine: no properties and its 31
-// methods, in registration order, each with the line its reports carry and
-// its parameter names. Every method is const: shared access.
+// methods, in registration order, each with the line its reports carry (a
+// fixed part of the log format, like src/log_positions.hpp) and its
+// parameter names. Every method is const: shared access.
 #include "binding/class.hpp"
 #include "src/point/point_variant.hpp"
 #include "src/utils/fixed_math.hpp"
