@@ -1,54 +1,78 @@
-// Helpers shared by the point and object-state unit tests.
+// What the point, object-state and QxObject tests share on top of
+// support.hpp: printers for points, facings and states, points from raw
+// values, integers or texts, a state comparison that names each field that
+// differs, and a state whose every field is set.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <ostream>
+#include <sstream>
 #include <string_view>
 
-#include "fixedpoint/failure.hpp"
-#include "fixedpoint/fixed_num.hpp"
+#include "src/obj/object_state.hpp"
 #include "src/point/point.hpp"
+#include "tests/unit/support.hpp"
 
 namespace qx {
 
-inline void PrintTo(FixedNum v, std::ostream* os) { *os << "raw " << v.raw(); }
 inline void PrintTo(const Point& p, std::ostream* os) {
-    *os << "(raw " << p.x.raw() << ", raw " << p.y.raw() << ")";
+    *os << "(" << ::testing::PrintToString(p.x) << ", " << ::testing::PrintToString(p.y) << ")";
 }
+
+inline void PrintTo(Facing f, std::ostream* os) { *os << (f == Facing::Left ? "Left" : "Right"); }
 
 namespace test {
 
-inline FixedNum raw(std::int64_t r) { return FixedNum::from_raw(r); }
-inline FixedNum whole(std::int32_t n) { return FixedNum::from_int(n); }
 inline Point raw_pt(std::int64_t x, std::int64_t y) { return Point::make(raw(x), raw(y)); }
 inline Point int_pt(std::int32_t x, std::int32_t y) { return Point::from_ints(x, y); }
+inline Point pt(std::string_view x, std::string_view y) { return Point::make(num(x), num(y)); }
 
-constexpr std::int64_t one = FixedNum::one_raw;
-constexpr std::int64_t raw_min = INT64_MIN;
-constexpr std::int64_t raw_max = INT64_MAX;
-
-// Runs `f`, which must fail, and hands back the failure.
-template <class F>
-Failure failure_of(F&& f) {
-    try {
-        f();
-    } catch (const Failure& failure) {
-        return failure;
-    }
-    ADD_FAILURE() << "expected a failure";
-    return Failure("<none>", Location{"", 0, 0});
+// All twelve fields, so that a failed call can be shown to have changed
+// nothing; a mismatch lists every field that differs.
+inline ::testing::AssertionResult same_state(const ObjectState& actual,
+                                             const ObjectState& expected) {
+    std::ostringstream differences;
+    auto field = [&](const char* name, const auto& a, const auto& e) {
+        if (a == e) return;
+        differences << "\n  " << name << " is " << ::testing::PrintToString(a) << ", expected "
+                    << ::testing::PrintToString(e);
+    };
+    field("facing", actual.facing, expected.facing);
+    field("grounded", actual.grounded, expected.grounded);
+    field("position", actual.position, expected.position);
+    field("velocity", actual.velocity, expected.velocity);
+    field("force", actual.force, expected.force);
+    field("pushback", actual.pushback, expected.pushback);
+    field("gravity", actual.gravity, expected.gravity);
+    field("ground_friction", actual.ground_friction, expected.ground_friction);
+    field("air_friction", actual.air_friction, expected.air_friction);
+    field("max_ground_speed", actual.max_ground_speed, expected.max_ground_speed);
+    field("max_air_speed", actual.max_air_speed, expected.max_air_speed);
+    field("max_fall_speed", actual.max_fall_speed, expected.max_fall_speed);
+    if (actual == expected) return ::testing::AssertionSuccess();
+    if (differences.str().empty()) differences << "\n  a field not listed here differs";
+    return ::testing::AssertionFailure() << "the states differ:" << differences.str();
 }
 
-inline ::testing::AssertionResult at(const Failure& f, std::string_view file, std::uint32_t line,
-                                     std::uint32_t column) {
-    const Location& w = f.where();
-    if (std::string_view(w.file) == file && w.line == line && w.column == column) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure()
-           << "reported at " << w.file << ":" << w.line << ":" << w.column;
+// A state whose fields all differ from a new one, so that an overwritten or
+// untouched field shows.
+inline ObjectState busy_state() {
+    ObjectState s = ObjectState::make();
+    s.facing = Facing::Left;
+    s.grounded = false;
+    s.position = raw_pt(3 * one, -5 * one);
+    s.velocity = raw_pt(7, -9);
+    s.force = raw_pt(11, 13);
+    s.pushback = raw(17);
+    s.gravity = raw(19);
+    s.ground_friction = raw(23);
+    s.air_friction = raw(29);
+    s.max_ground_speed = raw(31);
+    s.max_air_speed = raw(37);
+    s.max_fall_speed = raw(41);
+    return s;
 }
 
 }  // namespace test
