@@ -17,10 +17,15 @@ struct Site {
     std::uint32_t line;
 };
 
+// The two sites below are fixed parts of the log format, like the failure
+// positions of the script classes (src/log_positions.hpp): not places in
+// this project's files, they stay as they are whatever the code around them
+// looks like.
 inline constexpr const char* unset_text = "<unset>";
 inline constexpr Site default_site{unset_text, unset_text, 0};
-// Where the library declares its entry points.
-inline constexpr Site startup_site{"src\\lib", unset_text, 16};
+// Every start-up report names file "src\\lib", line 16.
+inline constexpr std::uint32_t startup_line = 16;
+inline constexpr Site startup_site{"src\\lib", unset_text, startup_line};
 
 // A site of the binding layer itself: this source file and line.
 #if defined(__cpp_lib_source_location)

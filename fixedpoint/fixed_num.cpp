@@ -86,19 +86,22 @@ FixedNum operator/(FixedNum a, FixedNum b) {
     // bits, and then so is the quotient: the 64-bit division gives the same
     // truncated result without the 128-bit one's cost.
     //
-    // Below 2^37 and 2^53 both the scaled dividend and the divisor are
-    // exact doubles; their rounded quotient, truncated, is then the exact
-    // truncated quotient or one more in magnitude (the rounding is monotonic
-    // and whole numbers are exact), which the remainder's sign tells.
+    // Below 2^37 and 2^53 the scaled dividend n (a multiple of 2^16, so
+    // |n| <= 2^53 - 2^16) and the divisor b are exact doubles, and their
+    // quotient rounded to nearest, truncated, is the exact truncated quotient
+    // t. Rounding is monotonic and whole numbers below 2^53 are exact doubles,
+    // so the rounded quotient lies between t and k = t + 1 in magnitude, and
+    // could only be wrong by reaching k itself. That needs k - |n / b| =
+    // d / |b|, with d >= 1 a whole number, to be at most half the spacing of
+    // the doubles just below k, and that half is at most k * 2^-53; with
+    // k * |b| = |n| + d this means |n| >= d * (2^53 - 1), which no n here
+    // reaches.
     constexpr std::int64_t exact = std::int64_t{1} << 37;
     constexpr std::int64_t exact_divisor = std::int64_t{1} << 53;
     if (a.raw_ > -exact && a.raw_ < exact && b.raw_ > -exact_divisor && b.raw_ < exact_divisor) {
         const std::int64_t n = a.raw_ * FixedNum::one_raw;
-        std::int64_t q =
-            static_cast<std::int64_t>(static_cast<double>(n) / static_cast<double>(b.raw_));
-        const std::int64_t r = n - q * b.raw_;
-        if (r != 0 && (r < 0) != (n < 0)) q += (n < 0) == (b.raw_ < 0) ? -1 : 1;
-        return FixedNum(q);
+        return FixedNum(
+            static_cast<std::int64_t>(static_cast<double>(n) / static_cast<double>(b.raw_)));
     }
     constexpr std::int64_t narrow = std::int64_t{1} << 47;
     if (a.raw_ > -narrow && a.raw_ < narrow) {

@@ -5,17 +5,16 @@
 #include "src/char/qx_object.hpp"
 
 #include "fixedpoint/decimal.hpp"
+#include "src/log_positions.hpp"
 #include "src/point/point.hpp"
 
 namespace qx {
 
 namespace {
 
-// Where each text argument's parse failure is reported: the line and column
-// of the parse in the script class's own source.
-Location at(std::uint32_t line, std::uint32_t column) {
-    return {QxObject::file_text, line, column};
-}
+// Where each text argument's parse failure is reported: fixed positions of
+// the log format.
+namespace at = log_positions::qx_object;
 
 }  // namespace
 
@@ -24,27 +23,27 @@ QxObject QxObject::create(godot_object* /*owner*/) { return QxObject{}; }
 void QxObject::set_id(godot_object* /*owner*/, std::int64_t value) { id = value; }
 
 void QxObject::set_gravity(std::wstring_view gravity) {
-    state.gravity = parse_own(gravity, at(57, 28));
+    state.gravity = parse_own(gravity, at::set_gravity);
 }
 
 void QxObject::set_ground_friction(std::wstring_view friction) {
-    state.ground_friction = parse_own(friction, at(62, 36));
+    state.ground_friction = parse_own(friction, at::set_ground_friction);
 }
 
 void QxObject::set_air_friction(std::wstring_view friction) {
-    state.air_friction = parse_own(friction, at(67, 33));
+    state.air_friction = parse_own(friction, at::set_air_friction);
 }
 
 void QxObject::set_max_ground_speed(std::wstring_view speed) {
-    state.max_ground_speed = parse_own(speed, at(72, 37));
+    state.max_ground_speed = parse_own(speed, at::set_max_ground_speed);
 }
 
 void QxObject::set_max_air_speed(std::wstring_view speed) {
-    state.max_air_speed = parse_own(speed, at(77, 34));
+    state.max_air_speed = parse_own(speed, at::set_max_air_speed);
 }
 
 void QxObject::set_max_fall_speed(std::wstring_view speed) {
-    state.max_fall_speed = parse_own(speed, at(82, 35));
+    state.max_fall_speed = parse_own(speed, at::set_max_fall_speed);
 }
 
 Facing QxObject::get_facing() const { return state.facing; }
@@ -52,7 +51,7 @@ Facing QxObject::get_facing() const { return state.facing; }
 std::int32_t QxObject::get_x_vel_int() const { return state.velocity.x.round().to_i32(); }
 
 void QxObject::add_pushback(std::wstring_view pushback) {
-    const FixedNum value = parse_own(pushback, at(97, 31));
+    const FixedNum value = parse_own(pushback, at::add_pushback);
     state.add_pushback(value);
 }
 
@@ -88,20 +87,20 @@ void QxObject::apply_force_relative(std::int32_t x, std::int32_t y) {
 }
 
 void QxObject::apply_full_fric(std::wstring_view fric) {
-    const FixedNum value = parse_unwrap(fric, at(166, 60));
+    const FixedNum value = parse_unwrap(fric, at::apply_full_fric);
     state.apply_full_fric(value);
 }
 
 void QxObject::apply_y_fric(std::wstring_view fric) {
-    const FixedNum value = parse_unwrap(fric, at(171, 57));
+    const FixedNum value = parse_unwrap(fric, at::apply_y_fric);
     state.apply_y_fric(value);
 }
 
 void QxObject::apply_grav() { state.apply_grav(); }
 
 void QxObject::apply_grav_custom(std::wstring_view grav, std::wstring_view fall_speed) {
-    const FixedNum g = parse_own(grav, at(181, 36));
-    const FixedNum limit = parse_own(fall_speed, at(181, 73));
+    const FixedNum g = parse_own(grav, at::apply_grav_custom_grav);
+    const FixedNum limit = parse_own(fall_speed, at::apply_grav_custom_fall_speed);
     state.apply_grav_custom(g, limit);
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "src/char/object_variant.hpp"
+#include "src/log_positions.hpp"
 #include "src/obj/object_state.hpp"
 
 struct godot_object;
@@ -31,7 +32,7 @@ struct QxObject {
     // What the engine registers: name, the file text of the method sites,
     // the property "id" and the method table.
     static constexpr const char* class_name = "QxObject";
-    static constexpr const char* file_text = "src\\char";
+    static constexpr const char* file_text = log_positions::qx_object_file;
     static void register_properties(binding::ClassBuilder<QxObject>& builder);
     static void register_methods(binding::ClassBuilder<QxObject>& builder);
 

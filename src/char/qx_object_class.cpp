@@ -1,6 +1,5 @@
 // What QxObject registers with the engine: the property "id" and its 36
-// methods, in registration order, each with the line its reports carry and
-// its parameter names (the table is in qx_object_methods.hpp).
+// methods, in registration order (the table is in qx_object_methods.hpp).
 #include "binding/class.hpp"
 #include "src/char/object_variant.hpp"
 #include "src/char/qx_object.hpp"

@@ -6,19 +6,21 @@
 #include "binding/class.hpp"
 #include "binding/object.hpp"
 #include "src/char/qx_object.hpp"
+#include "src/log_positions.hpp"
 
 namespace qx {
 
 void QxObject::copy_to(const binding::Variant& instance) const {
-    const binding::ObjectRef target = binding::ObjectRef::from(instance, {file_text, 33, 18});
+    const binding::ObjectRef target =
+        binding::ObjectRef::from(instance, log_positions::qx_object::copy_to_no_object);
 
     binding::InstanceCell<QxObject>* cell = binding::instance_of<QxObject>(target.get());
-    if (cell == nullptr) fail(unwrap_none_text, {file_text, 42, 14});
+    if (cell == nullptr) fail(unwrap_none_text, log_positions::qx_object::copy_to_no_instance);
     const binding::CellShare<QxObject> share(cell);
 
     binding::AccessError refusal{};
     if (!cell->try_access(binding::Access::exclusive, refusal)) {
-        fail(unwrap_err_text, refusal.text(), {file_text, 47, 12});
+        fail(unwrap_err_text, refusal.text(), log_positions::qx_object::copy_to_refused);
     }
     {
         const binding::AccessHold<QxObject> hold(*cell, binding::Access::exclusive);

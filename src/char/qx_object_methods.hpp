@@ -1,6 +1,7 @@
 // QxObject's method table: its 36 engine-visible methods in registration
-// order, each with the line its reports carry and its parameter names. The
-// class file registers it; the class reference's check reads it.
+// order, each with the line its reports carry (a fixed part of the log format,
+// like src/log_positions.hpp, not a line of this file) and its parameter
+// names. The class file registers it; the class reference's check reads it.
 #pragma once
 
 #include "binding/method.hpp"

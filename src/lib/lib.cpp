@@ -1,19 +1,17 @@
 // The library's entry points: the engine finds these three by name, every other
-// symbol stays hidden. Start-up reports name the line that declares them.
+// symbol stays hidden.
 #include "binding/class.hpp"
 #include "binding/entry.hpp"
 #include "src/char/qx_object.hpp"
 #include "src/utils/fixed_math.hpp"
 
-#define QX_ENTRY_POINTS                                                                \
-    extern "C" {                                                                       \
-    __attribute__((visibility("default"))) void godot_gdnative_init(                   \
-        godot_gdnative_init_options* options);                                         \
-    __attribute__((visibility("default"))) void godot_nativescript_init(void* handle); \
-    __attribute__((visibility("default"))) void godot_gdnative_terminate(              \
-        godot_gdnative_terminate_options* options);                                    \
-    }
-QX_ENTRY_POINTS
+extern "C" {
+__attribute__((visibility("default"))) void godot_gdnative_init(
+    godot_gdnative_init_options* options);
+__attribute__((visibility("default"))) void godot_nativescript_init(void* handle);
+__attribute__((visibility("default"))) void godot_gdnative_terminate(
+    godot_gdnative_terminate_options* options);
+}
 
 namespace qx {
 

@@ -1,11 +1,10 @@
 #include "src/obj/object_state.hpp"
 
+#include "src/log_positions.hpp"
+
 namespace qx {
 
 namespace {
-
-// Where a bad facing value is reported; scripts see this location.
-constexpr Location facing_site{"src\\obj", 87, 18};
 
 // The pushback spent per apply_pushback: 0.5500030517578125.
 constexpr FixedNum pushback_decay = FixedNum::from_raw(36045);
@@ -63,7 +62,7 @@ void ObjectState::set_facing(std::int32_t dir) {
     } else if (dir == 1) {
         facing = Facing::Right;
     } else {
-        fail("invalid facing direction", facing_site);
+        fail("invalid facing direction", log_positions::facing);
     }
 }
 

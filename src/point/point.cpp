@@ -1,16 +1,9 @@
 #include "src/point/point.hpp"
 
 #include "fixedpoint/trig.hpp"
+#include "src/log_positions.hpp"
 
 namespace qx {
-
-namespace {
-
-// Where a bad coordinate text is reported; scripts see these locations.
-constexpr Location x_text_site{"src\\point", 42, 16};
-constexpr Location y_text_site{"src\\point", 43, 16};
-
-}  // namespace
 
 Point Point::zero() { return from_ints(0, 0); }
 
@@ -21,14 +14,14 @@ Point Point::from_ints(std::int32_t x, std::int32_t y) {
 Point Point::make(FixedNum x, FixedNum y) { return {x, y}; }
 
 Point Point::from_strings(std::wstring_view x, std::wstring_view y) {
-    const FixedNum px = parse_own(x, x_text_site);
-    const FixedNum py = parse_own(y, y_text_site);
+    const FixedNum px = parse_own(x, log_positions::point_x);
+    const FixedNum py = parse_own(y, log_positions::point_y);
     return {px, py};
 }
 
 Point Point::from_strings(std::string_view x, std::string_view y) {
-    const FixedNum px = parse_own(x, x_text_site);
-    const FixedNum py = parse_own(y, y_text_site);
+    const FixedNum px = parse_own(x, log_positions::point_x);
+    const FixedNum py = parse_own(y, log_positions::point_y);
     return {px, py};
 }
 

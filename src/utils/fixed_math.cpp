@@ -7,18 +7,15 @@
 
 #include "fixedpoint/decimal.hpp"
 #include "fixedpoint/trig.hpp"
+#include "src/log_positions.hpp"
 
 namespace qx {
 
 namespace {
 
-// Where each text argument's parse failure is reported: the line and column
-// of the parse in the toolbox's own source.
-constexpr const char* file_text = "src\\utils";
-
-constexpr Location at(std::uint32_t line, std::uint32_t column) {
-    return {file_text, line, column};
-}
+// Where each text argument's parse failure is reported: fixed positions of
+// the log format.
+namespace at = log_positions::fixed_math;
 
 // deg2rad's pi, the same raw value as the one the trigonometry folds with.
 constexpr FixedNum deg2rad_pi = FixedNum::from_raw(205887);
@@ -43,26 +40,26 @@ FixedNum FixedMath::lerp(std::int32_t a, std::int32_t b, FixedNum t) const {
 // ---- arithmetic: the unwrap route for both texts ----
 
 FixedNum FixedMath::add(std::wstring_view x, std::wstring_view y) const {
-    const FixedNum a = parse_unwrap(x, at(51, 41));
-    const FixedNum b = parse_unwrap(y, at(52, 41));
+    const FixedNum a = parse_unwrap(x, at::add_x);
+    const FixedNum b = parse_unwrap(y, at::add_y);
     return a + b;
 }
 
 FixedNum FixedMath::sub(std::wstring_view x, std::wstring_view y) const {
-    const FixedNum a = parse_unwrap(x, at(58, 41));
-    const FixedNum b = parse_unwrap(y, at(59, 41));
+    const FixedNum a = parse_unwrap(x, at::sub_x);
+    const FixedNum b = parse_unwrap(y, at::sub_y);
     return a - b;
 }
 
 FixedNum FixedMath::div(std::wstring_view x, std::wstring_view y) const {
-    const FixedNum a = parse_unwrap(x, at(65, 41));
-    const FixedNum b = parse_unwrap(y, at(66, 41));
+    const FixedNum a = parse_unwrap(x, at::div_x);
+    const FixedNum b = parse_unwrap(y, at::div_y);
     return a / b;
 }
 
 FixedNum FixedMath::mul(std::wstring_view x, std::wstring_view y) const {
-    const FixedNum a = parse_unwrap(x, at(72, 41));
-    const FixedNum b = parse_unwrap(y, at(73, 41));
+    const FixedNum a = parse_unwrap(x, at::mul_x);
+    const FixedNum b = parse_unwrap(y, at::mul_y);
     return a * b;
 }
 
@@ -78,7 +75,7 @@ PointStrings FixedMath::normalized_vec_times(std::wstring_view x, std::wstring_v
     const Point a = Point::from_strings(x, y);
     // The magnitude is parsed before normalising, so a bad text is what gets
     // reported even when normalising would fail as well.
-    const FixedNum m = parse_own(magnitude, at(87, 25));
+    const FixedNum m = parse_own(magnitude, at::normalized_vec_times);
     const Point n = a.normalized();
     return n.scale(m).to_strings();
 }
@@ -86,14 +83,14 @@ PointStrings FixedMath::normalized_vec_times(std::wstring_view x, std::wstring_v
 PointStrings FixedMath::vec_mul(std::wstring_view x, std::wstring_view y,
                                 std::wstring_view rhs) const {
     const Point a = Point::from_strings(x, y);
-    const FixedNum s = parse_unwrap(rhs, at(95, 44));
+    const FixedNum s = parse_unwrap(rhs, at::vec_mul);
     return a.scale(s).to_strings();
 }
 
 PointStrings FixedMath::vec_div(std::wstring_view x, std::wstring_view y,
                                 std::wstring_view rhs) const {
     const Point a = Point::from_strings(x, y);
-    const FixedNum s = parse_unwrap(rhs, at(102, 44));
+    const FixedNum s = parse_unwrap(rhs, at::vec_div);
     return a.div_scalar(s).to_strings();
 }
 
@@ -110,7 +107,7 @@ FixedNum FixedMath::vec_to_angle(std::wstring_view x, std::wstring_view y) const
 }
 
 PointStrings FixedMath::angle_to_vec(std::wstring_view t) const {
-    const FixedNum angle = parse_own(t, at(120, 17));
+    const FixedNum angle = parse_own(t, at::angle_to_vec);
     // No phase wrap: the cosine first, so that its failure wins for huge
     // angles, then the sine.
     const FixedNum c = cos(angle);
@@ -122,9 +119,9 @@ PointStrings FixedMath::rotate_vec(std::wstring_view x, std::wstring_view y,
                                    std::wstring_view t) const {
     // The coordinates are parsed one by one here, not as a point, so their
     // failures carry this file's locations.
-    const FixedNum px = parse_own(x, at(126, 17));
-    const FixedNum py = parse_own(y, at(127, 17));
-    const FixedNum angle = parse_own(t, at(128, 17));
+    const FixedNum px = parse_own(x, at::rotate_vec_x);
+    const FixedNum py = parse_own(y, at::rotate_vec_y);
+    const FixedNum angle = parse_own(t, at::rotate_vec_t);
     // (x cos t - y sin t, x sin t + y cos t), each cosine and sine computed
     // where it is used.
     const FixedNum a = px * cos(angle);
@@ -145,7 +142,7 @@ FixedNum FixedMath::vec_dist(std::wstring_view x1, std::wstring_view y1, std::ws
 }
 
 FixedNum FixedMath::deg2rad(std::wstring_view n) const {
-    const FixedNum degrees = parse_own(n, at(139, 11));
+    const FixedNum degrees = parse_own(n, at::deg2rad);
     // Multiply first, then divide: 90 degrees gives the truncated 102943.5.
     const FixedNum p = degrees * deg2rad_pi;
     return p / FixedNum::from_int(180);
@@ -178,8 +175,8 @@ std::int32_t FixedMath::lerp_int(std::wstring_view a, std::wstring_view b, std::
                                  std::int32_t f) const {
     // Both texts come before max is used: a bad text is reported even when
     // max is 0.
-    const FixedNum from = parse_own(a, at(160, 26));
-    const FixedNum to = parse_own(b, at(160, 60));
+    const FixedNum from = parse_own(a, at::lerp_int_a);
+    const FixedNum to = parse_own(b, at::lerp_int_b);
     const FixedNum numerator = FixedNum::from_int(f);
     const FixedNum denominator = FixedNum::from_int(max);
     const FixedNum t = numerator / denominator;
@@ -189,9 +186,9 @@ std::int32_t FixedMath::lerp_int(std::wstring_view a, std::wstring_view b, std::
 
 FixedNum FixedMath::lerp_string(std::wstring_view a, std::wstring_view b,
                                 std::wstring_view f) const {
-    const FixedNum from = parse_own(a, at(165, 26));
-    const FixedNum to = parse_own(b, at(165, 60));
-    const FixedNum t = parse_own(f, at(165, 94));
+    const FixedNum from = parse_own(a, at::lerp_string_a);
+    const FixedNum to = parse_own(b, at::lerp_string_b);
+    const FixedNum t = parse_own(f, at::lerp_string_f);
     return lerp(from, to, t);
 }
 
@@ -199,10 +196,10 @@ FixedNum FixedMath::lerp_string(std::wstring_view a, std::wstring_view b,
 
 FixedNum FixedMath::get_x_intercept(std::wstring_view x1, std::wstring_view y1,
                                     std::wstring_view x2, std::wstring_view y2) const {
-    const FixedNum ax = parse_own(x1, at(174, 18));
-    const FixedNum ay = parse_own(y1, at(175, 18));
-    const FixedNum bx = parse_own(x2, at(176, 18));
-    const FixedNum by = parse_own(y2, at(177, 18));
+    const FixedNum ax = parse_own(x1, at::get_x_intercept_x1);
+    const FixedNum ay = parse_own(y1, at::get_x_intercept_y1);
+    const FixedNum bx = parse_own(x2, at::get_x_intercept_x2);
+    const FixedNum by = parse_own(y2, at::get_x_intercept_y2);
     if (by == ay || bx == ax) {
         // A flat or vertical pair: the largest 32-bit value, signed by the
         // direction along x (0 when the points share their x).
@@ -224,39 +221,39 @@ FixedNum FixedMath::get_x_intercept(std::wstring_view x1, std::wstring_view y1,
 // ---- comparisons: exact, on the parsed values ----
 
 bool FixedMath::lt(std::wstring_view x, std::wstring_view y) const {
-    const FixedNum a = parse_own(x, at(192, 9));
-    const FixedNum b = parse_own(y, at(192, 44));
+    const FixedNum a = parse_own(x, at::lt_x);
+    const FixedNum b = parse_own(y, at::lt_y);
     return a < b;
 }
 
 bool FixedMath::gt(std::wstring_view x, std::wstring_view y) const {
-    const FixedNum a = parse_own(x, at(197, 9));
-    const FixedNum b = parse_own(y, at(197, 44));
+    const FixedNum a = parse_own(x, at::gt_x);
+    const FixedNum b = parse_own(y, at::gt_y);
     return b < a;
 }
 
 bool FixedMath::ge(std::wstring_view x, std::wstring_view y) const {
-    const FixedNum a = parse_own(x, at(202, 9));
-    const FixedNum b = parse_own(y, at(202, 45));
+    const FixedNum a = parse_own(x, at::ge_x);
+    const FixedNum b = parse_own(y, at::ge_y);
     return !(a < b);
 }
 
 bool FixedMath::le(std::wstring_view x, std::wstring_view y) const {
-    const FixedNum a = parse_own(x, at(207, 9));
-    const FixedNum b = parse_own(y, at(207, 45));
+    const FixedNum a = parse_own(x, at::le_x);
+    const FixedNum b = parse_own(y, at::le_y);
     return !(b < a);
 }
 
 bool FixedMath::eq(std::wstring_view x, std::wstring_view y) const {
-    const FixedNum a = parse_own(x, at(212, 9));
-    const FixedNum b = parse_own(y, at(212, 45));
+    const FixedNum a = parse_own(x, at::eq_x);
+    const FixedNum b = parse_own(y, at::eq_y);
     return a == b;
 }
 
 // ---- power, scaling to integers, range mapping ----
 
 FixedNum FixedMath::powu(std::wstring_view n, std::int32_t e) const {
-    const FixedNum base = parse_own(n, at(230, 9));
+    const FixedNum base = parse_own(n, at::powu);
     // The exponent is a count of multiplications: a negative one stands for
     // a count near 2^64 (no reciprocal), which FixedNum::powu settles early.
     const auto count = static_cast<std::uint64_t>(static_cast<std::int64_t>(e));
@@ -266,7 +263,7 @@ FixedNum FixedMath::powu(std::wstring_view n, std::int32_t e) const {
 PointInts FixedMath::vec_scale(std::wstring_view x, std::wstring_view y,
                                std::wstring_view f) const {
     const Point a = Point::from_strings(x, y);
-    const FixedNum factor = parse_own(f, at(239, 17));
+    const FixedNum factor = parse_own(f, at::vec_scale);
     // lerp(0, 1, f) is f itself, but its 1 - f step still fails for the most
     // negative factors, and scripts see that failure.
     const FixedNum s = lerp(0, 1, factor);
@@ -293,17 +290,17 @@ std::int32_t FixedMath::int_map(std::int32_t value, std::int32_t istart, std::in
 // ---- rounding to integers ----
 
 std::int32_t FixedMath::floor(std::wstring_view value) const {
-    const FixedNum x = parse_own(value, at(255, 9));
+    const FixedNum x = parse_own(value, at::floor);
     return x.floor().to_i32();
 }
 
 std::int32_t FixedMath::round(std::wstring_view value) const {
-    const FixedNum x = parse_own(value, at(260, 9));
+    const FixedNum x = parse_own(value, at::round);
     return x.round().to_i32();
 }
 
 std::int32_t FixedMath::ceil(std::wstring_view value) const {
-    const FixedNum x = parse_own(value, at(265, 9));
+    const FixedNum x = parse_own(value, at::ceil);
     return x.ceil().to_i32();
 }
 

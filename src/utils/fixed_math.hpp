@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "fixedpoint/fixed_num.hpp"
+#include "src/log_positions.hpp"
 #include "src/point/point.hpp"
 
 struct godot_object;
@@ -21,7 +22,7 @@ struct FixedMath {
     // What the engine registers: name, the file text of the method sites,
     // no properties and the method table.
     static constexpr const char* class_name = "FixedMath";
-    static constexpr const char* file_text = "src\\utils";
+    static constexpr const char* file_text = log_positions::fixed_math_file;
     static void register_properties(binding::ClassBuilder<FixedMath>& builder);
     static void register_methods(binding::ClassBuilder<FixedMath>& builder);
 

@@ -1,7 +1,6 @@
 // What FixedMath registers with the engine: no properties and its 31
-// methods, in registration order, each with the line its reports carry and
-// its parameter names (the table is in fixed_math_methods.hpp). Every
-// method is const: shared access.
+// methods, in registration order (the table is in fixed_math_methods.hpp).
+// Every method is const: shared access.
 #include "binding/class.hpp"
 #include "src/utils/fixed_math.hpp"
 #include "src/utils/fixed_math_methods.hpp"

@@ -214,7 +214,11 @@ INSTANTIATE_TEST_SUITE_P(
     Values, IntegerWrap,
     ::testing::Values(WrapCase{4294967296, 0}, WrapCase{2147483648, -2147483648},
                       WrapCase{-2147483649, 2147483647}, WrapCase{2147483647, 2147483647},
-                      WrapCase{-2147483648, -2147483648}, WrapCase{4294967295, -1}));
+                      WrapCase{-2147483648, -2147483648}, WrapCase{4294967295, -1}),
+    [](const auto& info) {
+        const std::int64_t given = info.param.given;
+        return (given < 0 ? "GivenMinus" : "Given") + std::to_string(given < 0 ? -given : given);
+    });
 
 TEST_F(StartedTest, CopyToTakesAnyValue) {
     // The reader accepts nil for a Variant; what follows is copy_to's own failure.

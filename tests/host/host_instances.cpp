@@ -115,24 +115,31 @@ TEST_F(InstanceTest, IdStartsAtOneAndTakesIntegers) {
     EXPECT_EQ(engine().prints(), std::vector<Print>{});
 }
 
-class IdOfAnotherType : public InstanceTest, public ::testing::WithParamInterface<Value> {};
+struct IdCase {
+    Value value;
+    const char* word;  // the library's word for its type
+};
+
+class IdOfAnotherType : public InstanceTest, public ::testing::WithParamInterface<IdCase> {};
 
 TEST_P(IdOfAnotherType, IsRefusedAndKeepsTheId) {
     Object* o = engine().create_instance("QxObject");
     engine().set_property(o, "id", integer(7));
-    engine().set_property(o, "id", GetParam());
+    engine().set_property(o, "id", GetParam().value);
     const std::vector<Print> prints = engine().prints();
     ASSERT_EQ(prints.size(), 1u);
     EXPECT_EQ(prints[0].kind, Print::error);
-    EXPECT_TRUE(prints[0].description.starts_with("Incorrect type passed to property: "))
-        << prints[0].description;
-    EXPECT_GT(prints[0].description.size(),
-              std::string("Incorrect type passed to property: ").size());
+    EXPECT_EQ(prints[0].description,
+              std::string("Incorrect type passed to property: invalid variant type: expected ") +
+                  word_int + ", got " + GetParam().word);
     EXPECT_EQ(engine().get_property(o, "id"), integer(7));
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, IdOfAnotherType,
-                         ::testing::Values(real(2.0), text("3"), nil(), boolean(true)));
+                         ::testing::Values(IdCase{real(2.0), word_real},
+                                           IdCase{text("3"), word_string}, IdCase{nil(), word_nil},
+                                           IdCase{boolean(true), word_bool}),
+                         [](const auto& info) { return std::string(info.param.word); });
 
 TEST_F(InstanceTest, IdOfAnInstanceWithoutStateIsReported) {
     Object* o = engine().create_instance("QxObject", Owner::null);

@@ -5,6 +5,8 @@
 namespace qx::host {
 namespace {
 
+namespace at = log_positions::qx_object;
+
 using ResultTest = StartedTest;
 
 // One print at the default site, which does not carry the failure's text.
@@ -28,7 +30,7 @@ TEST_F(ResultTest, FailingBodyIsReportedOnceAndTheObjectStaysUsable) {
     EXPECT_EQ(call(o, "set_facing", {integer(2)}), nil());
     const std::string text = stderr_capture.finish();
     EXPECT_TRUE(guard_report(engine().prints(), "invalid facing direction"));
-    EXPECT_TRUE(has_panic(text, "invalid facing direction", "src\\obj:87:18"));
+    EXPECT_TRUE(has_panic(text, "invalid facing direction", location_text(log_positions::facing)));
     EXPECT_EQ(call(o, "get_facing"), right);
 
     EXPECT_EQ(call(o, "set_facing", {integer(-1)}), nil());
@@ -48,8 +50,8 @@ TEST_F(ResultTest, FailureReportNamesTheThread) {
         engine().destroy_instance(o);
     });
     EXPECT_EQ(result, nil());
-    EXPECT_NE(report.find("thread 'physics step' panicked at 'invalid facing direction', "
-                          "src\\obj:87:18"),
+    EXPECT_NE(report.find("thread 'physics step' panicked at 'invalid facing direction', " +
+                          location_text(log_positions::facing)),
               std::string::npos)
         << report;
 }
@@ -178,13 +180,13 @@ protected:
         StartedTest::TearDown();
     }
 
-    // copy_to onto `target`, which fails with the report at `location`.
-    void expect_failure(const Value& target, std::string_view message, std::string_view location) {
+    // copy_to onto `target`, which fails with the report at `where`.
+    void expect_failure(const Value& target, std::string_view message, const Location& where) {
         StderrCapture stderr_capture;
         EXPECT_EQ(call(source, "copy_to", {target}), nil());
         const std::string report = stderr_capture.finish();
         EXPECT_TRUE(guard_report(engine().prints(), "unwrap"));
-        EXPECT_TRUE(has_panic(report, message, location));
+        EXPECT_TRUE(has_panic(report, message, location_text(where)));
         EXPECT_EQ(call(source, "get_data"), source_data);
         EXPECT_EQ(engine().get_property(source, "id"), integer(42));
     }
@@ -212,7 +214,7 @@ TEST_F(CopyTo, AnotherObjectBecomesAnExactCopy) {
 }
 
 TEST_F(CopyTo, ItselfFailsAtTheTargetAccess) {
-    expect_failure(Value::object(source), err_unwrap, "src\\char:47:12");
+    expect_failure(Value::object(source), err_unwrap, at::copy_to_refused);
 }
 
 TEST_F(CopyTo, TargetFromAnotherThreadFailsAtTheTargetAccess) {
@@ -223,7 +225,7 @@ TEST_F(CopyTo, TargetFromAnotherThreadFailsAtTheTargetAccess) {
         target = engine().create_instance("QxObject");
         before = engine().call(target, "get_data");
     });
-    expect_failure(Value::object(target), err_unwrap, "src\\char:47:12");
+    expect_failure(Value::object(target), err_unwrap, at::copy_to_refused);
     Value after;
     worker.run([&] {
         after = engine().call(target, "get_data");
@@ -233,16 +235,16 @@ TEST_F(CopyTo, TargetFromAnotherThreadFailsAtTheTargetAccess) {
 }
 
 TEST_F(CopyTo, NoObjectFailsAtTheConversion) {
-    expect_failure(nil(), err_unwrap, "src\\char:33:18");
-    expect_failure(integer(5), err_unwrap, "src\\char:33:18");
-    expect_failure(Value::object(nullptr), err_unwrap, "src\\char:33:18");
+    expect_failure(nil(), err_unwrap, at::copy_to_no_object);
+    expect_failure(integer(5), err_unwrap, at::copy_to_no_object);
+    expect_failure(Value::object(nullptr), err_unwrap, at::copy_to_no_object);
 }
 
 TEST_F(CopyTo, ObjectOfAnotherKindFailsAtTheLookUp) {
     expect_failure(Value::object(engine().make_object("Reference")), none_unwrap,
-                   "src\\char:42:14");
+                   at::copy_to_no_instance);
     expect_failure(Value::object(engine().create_instance("FixedMath")), none_unwrap,
-                   "src\\char:42:14");
+                   at::copy_to_no_instance);
 }
 
 }  // namespace

@@ -46,33 +46,39 @@ TEST_P(CoreMajorVersion, IsOneLoadingErrorAndNothingMore) {
 INSTANTIATE_TEST_SUITE_P(CoreTables, CoreMajorVersion,
                          ::testing::Values(MajorCase{Table::core_1_0, 0},
                                            MajorCase{Table::core_1_1, 1},
-                                           MajorCase{Table::core_1_2, 2}));
+                                           MajorCase{Table::core_1_2, 2}),
+                         [](const auto& info) {
+                             return "Core1_" + std::to_string(info.param.minor);
+                         });
 
-class MissingTableType : public StartTest,
-                         public ::testing::WithParamInterface<std::vector<Table>> {};
+struct MissingCase {
+    const char* type;  // the API type as the report names it
+    std::vector<Table> tables;
+};
+
+class MissingTableType : public StartTest, public ::testing::WithParamInterface<MissingCase> {};
 
 TEST_P(MissingTableType, IsALoadingErrorNamingTheType) {
-    for (Table t : GetParam()) engine().remove_table(t);
+    for (Table t : GetParam().tables) engine().remove_table(t);
     engine().init();
-    ASSERT_EQ(engine().load_reports().size(), 1u);
-    const LoadReport& report = engine().load_reports()[0];
-    EXPECT_EQ(report.kind, LoadReport::loading_error);
-    EXPECT_EQ(report.library, engine().library_object());
-    const std::string prefix = "Couldn't find API struct with type ";
-    EXPECT_TRUE(report.what.starts_with(prefix)) << report.what;
-    EXPECT_GT(report.what.size(), prefix.size()) << "the type is not named";
+    expect_one_loading_error(std::string("Couldn't find API struct with type ") + GetParam().type);
     expect_inert_after_failure();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Extensions, MissingTableType,
-    ::testing::Values(std::vector{Table::nativescript_1_0, Table::nativescript_1_1},
-                      std::vector{Table::pluginscript_1_0}, std::vector{Table::arvr_1_1},
-                      std::vector{Table::videodecoder_0_1},
-                      std::vector{Table::net_3_1, Table::net_3_2}));
+INSTANTIATE_TEST_SUITE_P(Extensions, MissingTableType,
+                         ::testing::Values(MissingCase{"NATIVESCRIPT",
+                                                       {Table::nativescript_1_0,
+                                                        Table::nativescript_1_1}},
+                                           MissingCase{"PLUGINSCRIPT", {Table::pluginscript_1_0}},
+                                           MissingCase{"ARVR", {Table::arvr_1_1}},
+                                           MissingCase{"VIDEODECODER", {Table::videodecoder_0_1}},
+                                           MissingCase{"NET", {Table::net_3_1, Table::net_3_2}}),
+                         [](const auto& info) { return std::string(info.param.type); });
 
 struct MismatchCase {
-    Table table;  // the table whose version changes, or is removed
+    const char* label;
+    Table table;       // the table whose version changes, or is removed
+    const char* type;  // its API type as the report names it
     bool remove;
     ApiVersion moved_to;  // its new version when not removed
     ApiVersion want;
@@ -92,7 +98,7 @@ TEST_P(VersionMismatch, IsReportedWithWantedAndFoundVersion) {
     const LoadReport& report = engine().load_reports()[0];
     EXPECT_EQ(report.kind, LoadReport::version_mismatch);
     EXPECT_EQ(report.library, engine().library_object());
-    EXPECT_FALSE(report.what.empty()) << "the API type is not named";
+    EXPECT_EQ(report.what, c.type);
     EXPECT_EQ(report.want, c.want);
     if (c.remove) {
         EXPECT_NE(report.have, c.want);
@@ -105,11 +111,16 @@ TEST_P(VersionMismatch, IsReportedWithWantedAndFoundVersion) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, VersionMismatch,
-    ::testing::Values(MismatchCase{Table::videodecoder_0_1, false, {0, 2}, {0, 1}},
-                      MismatchCase{Table::pluginscript_1_0, false, {1, 1}, {1, 0}},
-                      MismatchCase{Table::arvr_1_1, false, {1, 2}, {1, 1}},
-                      MismatchCase{Table::nativescript_1_1, true, {}, {1, 1}},
-                      MismatchCase{Table::core_1_1, true, {}, {1, 1}}));
+    ::testing::Values(
+        MismatchCase{
+            "VideodecoderMoved", Table::videodecoder_0_1, "VIDEODECODER", false, {0, 2}, {0, 1}},
+        MismatchCase{
+            "PluginscriptMoved", Table::pluginscript_1_0, "PLUGINSCRIPT", false, {1, 1}, {1, 0}},
+        MismatchCase{"ArvrMoved", Table::arvr_1_1, "ARVR", false, {1, 2}, {1, 1}},
+        MismatchCase{
+            "Nativescript1_1Removed", Table::nativescript_1_1, "NATIVESCRIPT", true, {}, {1, 1}},
+        MismatchCase{"Core1_1Removed", Table::core_1_1, "CORE", true, {}, {1, 1}}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 struct SlotCase {
     const char* table;
@@ -138,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
         SlotCase{"godot_gdnative_ext_nativescript_api_struct", "godot_nativescript_register_class"},
         SlotCase{"godot_gdnative_ext_nativescript_1_1_api_struct",
                  "godot_nativescript_profiling_add_data"},
-        SlotCase{"godot_gdnative_ext_net_3_2_api_struct", "godot_net_bind_webrtc_data_channel"}));
+        SlotCase{"godot_gdnative_ext_net_3_2_api_struct", "godot_net_bind_webrtc_data_channel"}),
+    [](const auto& info) { return std::string(info.param.function); });
 
 // The first failing step decides: the core versions, then the tables, then
 // their slots.
@@ -182,7 +194,14 @@ TEST_P(NoCallbacks, FailedBindingIsSilent) {
     expect_inert_after_failure();
 }
 
-INSTANTIATE_TEST_SUITE_P(Failures, NoCallbacks, ::testing::Values(0, 1, 2, 3));
+// The failures by the order of the switch above.
+std::string failure_name(const ::testing::TestParamInfo<int>& info) {
+    constexpr const char* names[] = {"CoreMajorVersion", "MissingTable", "TableVersion",
+                                     "EmptySlot"};
+    return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, NoCallbacks, ::testing::Values(0, 1, 2, 3), failure_name);
 
 TEST_F(StartTest, TableOfAnUnneededTypeIsIgnored) {
     // The engine's Android table is not needed; it does not stand in the way.
@@ -254,12 +273,18 @@ INSTANTIATE_TEST_SUITE_P(Matrix, EngineVersion,
                                            VersionCase{3, 5, 9, false}, VersionCase{3, 5, 0, true},
                                            VersionCase{3, 4, 5, true}, VersionCase{3, 6, 0, true},
                                            VersionCase{4, 0, 0, true}, VersionCase{2, 5, 1, true},
-                                           VersionCase{3, 2, 3, true}));
+                                           VersionCase{3, 2, 3, true}),
+                         [](const auto& info) {
+                             const VersionCase& c = info.param;
+                             return "V" + std::to_string(c.major) + "_" + std::to_string(c.minor) +
+                                    "_" + std::to_string(c.patch);
+                         });
 
 // An engine without the singleton or a version key cannot be checked: the
 // library must survive it, report it and register nothing. The failure's own
 // text goes to standard error.
 struct BrokenCase {
+    const char* label;
     VersionEntries entries;  // empty: no "Engine" singleton at all
     const char* failure;
 };
@@ -276,7 +301,10 @@ TEST_P(BrokenVersionInfo, IsReportedWithoutRegistering) {
     engine().start();
     const std::string text = stderr_capture.finish();
     EXPECT_TRUE(engine().classes().empty());
-    EXPECT_FALSE(errors().empty()) << "nothing reported";
+    EXPECT_EQ(engine().prints(),
+              std::vector<Print>{error_at(startup_site,
+                                          "the engine's version information could not be read; "
+                                          "no class is registered")});
     EXPECT_NE(text.find(std::string("panicked at '") + GetParam().failure + "'"), std::string::npos)
         << text;
 }
@@ -284,13 +312,17 @@ TEST_P(BrokenVersionInfo, IsReportedWithoutRegistering) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenVersionInfo,
     ::testing::Values(
-        BrokenCase{{}, "singleton should not be null"},
-        BrokenCase{{{"minor", integer(5)}, {"patch", integer(1)}}, "major version"},
-        BrokenCase{{{"major", integer(3)}, {"patch", integer(1)}}, "minor version"},
-        BrokenCase{{{"major", integer(3)}, {"minor", integer(5)}}, "patch version"},
-        BrokenCase{{{"major", integer(4)}, {"minor", integer(0)}, {"patch", integer(0)}},
+        BrokenCase{"NoSingleton", {}, "singleton should not be null"},
+        BrokenCase{"NoMajor", {{"minor", integer(5)}, {"patch", integer(1)}}, "major version"},
+        BrokenCase{"NoMinor", {{"major", integer(3)}, {"patch", integer(1)}}, "minor version"},
+        BrokenCase{"NoPatch", {{"major", integer(3)}, {"minor", integer(5)}}, "patch version"},
+        BrokenCase{"NoText",
+                   {{"major", integer(4)}, {"minor", integer(0)}, {"patch", integer(0)}},
                    "version str"},
-        BrokenCase{{{"major", integer(4)}, {"string", integer(400)}}, "version str type"}));
+        BrokenCase{"TextOfAnotherType",
+                   {{"major", integer(4)}, {"string", integer(400)}},
+                   "version str type"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 // --- Termination ----------------------------------------------------------------------
 

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "binding/report.hpp"
+#include "src/log_positions.hpp"
 #include "tests/host/sim/engine.hpp"
 
 namespace qx::host {
@@ -75,7 +77,8 @@ struct Site {
 };
 
 inline std::string file_of(std::string_view class_name) {
-    return class_name == "QxObject" ? "src\\char" : "src\\utils";
+    return class_name == "QxObject" ? log_positions::qx_object_file
+                                    : log_positions::fixed_math_file;
 }
 inline Site method_site(std::string_view class_name, std::string_view method, int line) {
     return {file_of(class_name), std::string(class_name) + " :: " + std::string(method), line};
@@ -83,8 +86,11 @@ inline Site method_site(std::string_view class_name, std::string_view method, in
 inline Site refusal_site(std::string_view class_name, int line) {
     return {file_of(class_name), "<unset>", line};
 }
-inline const Site default_site{"<unset>", "<unset>", 0};
-inline const Site startup_site{"src\\lib", "<unset>", 16};
+inline Site site_of(const binding::Site& site) {
+    return {site.file, site.function, static_cast<int>(site.line)};
+}
+inline const Site default_site = site_of(binding::default_site);
+inline const Site startup_site = site_of(binding::startup_site);
 
 inline Print error_at(const Site& site, std::string description) {
     return {Print::error, std::move(description), site.function, site.file, site.line};
@@ -234,6 +240,12 @@ inline void reenter(Engine& engine, std::string_view function, const std::functi
 }
 
 // --- Standard error -------------------------------------------------------------
+
+// A failure position as the report on standard error writes it.
+inline std::string location_text(const Location& where) {
+    return std::string(where.file) + ":" + std::to_string(where.line) + ":" +
+           std::to_string(where.column);
+}
 
 // Whether standard error holds the failure report
 //   thread '<name>' panicked at '<message...>', <location>

@@ -1,5 +1,5 @@
 // The two table checks that every FixedMath table instantiates.
-#include "tests/unit/utils_support.hpp"
+#include "tests/unit/utils/support.hpp"
 
 namespace qx::test {
 namespace {
@@ -13,16 +13,10 @@ TEST_P(UtilsResult, GivesTheScriptText) {
 TEST_P(UtilsFailure, FailsWithItsTextAndPlace) {
     const FailureCase& c = GetParam();
     const FixedMath math = FixedMath::create(nullptr);
-    try {
-        c.run(math);
-        ADD_FAILURE() << "the call did not fail";
-    } catch (const Failure& failure) {
-        EXPECT_EQ(failure.message(), c.message);
-        if (c.where) {
-            EXPECT_EQ(std::string_view(failure.where().file), std::string_view(c.where->file));
-            EXPECT_EQ(failure.where().line, c.where->line);
-            EXPECT_EQ(failure.where().column, c.where->column);
-        }
+    const Failure failure = failure_of([&] { c.run(math); });
+    EXPECT_EQ(failure.message(), c.message);
+    if (c.where) {
+        EXPECT_TRUE(reported_at(failure, *c.where));
     }
 }
 

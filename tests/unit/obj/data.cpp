@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "src/obj/object_state.hpp"
-#include "tests/unit/point_support.hpp"
+#include "tests/unit/physics_support.hpp"
 
 namespace qx::test {
 namespace {
@@ -60,7 +60,7 @@ TEST(GetData, Examples) {
         EXPECT_EQ(d.vel_y.view(), c.vy) << c.what;
         EXPECT_EQ(d.facing, c.facing_value) << c.what;
         EXPECT_EQ(d.grounded, c.grounded) << c.what;
-        EXPECT_EQ(s, before) << c.what;
+        EXPECT_TRUE(same_state(s, before)) << c.what;
     }
 }
 
@@ -86,7 +86,7 @@ TEST(GetData, FailsWhenThePositionLeavesTheThirtyTwoBitRange) {
         const ObjectState before = s;
         EXPECT_EQ(failure_of([&] { s.get_data(); }).message(), c.message)
             << ::testing::PrintToString(c.position);
-        EXPECT_EQ(s, before);
+        EXPECT_TRUE(same_state(s, before));
     }
 }
 

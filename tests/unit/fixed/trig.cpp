@@ -1,10 +1,13 @@
 // Square root, phase wrap, sine, cosine and the two-argument arctangent.
+#include "fixedpoint/trig.hpp"
+
+#include <cmath>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
-#include "fixedpoint/trig.hpp"
-#include "tests/unit/fixed_support.hpp"
+#include "tests/unit/support.hpp"
 
 namespace qx::test {
 namespace {
@@ -50,7 +53,7 @@ TEST(FixedSqrt, Examples) {
 
 TEST(FixedSqrt, NegativeFails) {
     for (FixedNum x : {raw(-1), num("-4"), FixedNum::min()}) {
-        EXPECT_EQ(failure_of([&] { (void)qx::sqrt(x); }),
+        EXPECT_EQ(failure_of([&] { (void)qx::sqrt(x); }).message(),
                   "fixed point square root of a negative number");
     }
 }
@@ -151,12 +154,13 @@ TEST(FixedSin, OverflowsFromTheLimitOnBothSides) {
     EXPECT_EQ(text_of(raw(2652274)), "40.47049");
     EXPECT_EQ(num("40.4705").raw(), 2652275);
     for (std::int64_t s : {1, -1}) {
-        EXPECT_EQ(failure_of([&] { (void)qx::sin(raw(s * 2652274)); }), "<returned>") << s;
-        EXPECT_EQ(failure_of([&] { (void)qx::sin(raw(s * 2652275)); }), "overflow") << s;
-        EXPECT_EQ(failure_of([&] { (void)qx::sin(raw(s * 1000000000)); }), "overflow") << s;
+        EXPECT_FALSE(caught([&] { (void)qx::sin(raw(s * 2652274)); })) << s;
+        EXPECT_EQ(failure_of([&] { (void)qx::sin(raw(s * 2652275)); }).message(), "overflow") << s;
+        EXPECT_EQ(failure_of([&] { (void)qx::sin(raw(s * 1000000000)); }).message(), "overflow")
+            << s;
     }
-    EXPECT_EQ(failure_of([] { (void)qx::sin(FixedNum::max()); }), "overflow");
-    EXPECT_EQ(failure_of([] { (void)qx::sin(FixedNum::min()); }), "overflow");
+    EXPECT_EQ(failure_of([] { (void)qx::sin(FixedNum::max()); }).message(), "overflow");
+    EXPECT_EQ(failure_of([] { (void)qx::sin(FixedNum::min()); }).message(), "overflow");
 }
 
 TEST(FixedCos, Examples) {
@@ -182,8 +186,10 @@ TEST(FixedCos, Examples) {
 TEST(FixedCos, FailsOnlyWhenThePhaseShiftOverflows) {
     const std::int64_t limit = 9223372036854672865;
     EXPECT_EQ(text_of(raw(limit)), "140737488355326.42921");
-    EXPECT_EQ(failure_of([&] { (void)qx::cos(raw(limit)); }), "attempt to add with overflow");
-    EXPECT_EQ(failure_of([] { (void)qx::cos(FixedNum::max()); }), "attempt to add with overflow");
+    EXPECT_EQ(failure_of([&] { (void)qx::cos(raw(limit)); }).message(),
+              "attempt to add with overflow");
+    EXPECT_EQ(failure_of([] { (void)qx::cos(FixedNum::max()); }).message(),
+              "attempt to add with overflow");
     // Just below, and the far negative end, go through the wrap to a value.
     EXPECT_EQ(qx::cos(raw(limit - 1)), qx::sin(wrap_phase(raw(limit - 1 + H))));
     EXPECT_EQ(qx::cos(FixedNum::min()), qx::sin(wrap_phase(raw(INT64_MIN + H))));
@@ -224,26 +230,38 @@ TEST(FixedAtan2, AxesAreExactAndNeverDivide) {
     }
 }
 
-// Every quadrant and octant row of the table, against its formula written out.
+// Every quadrant and octant row of the table, on one point and its mirror
+// images. Each result is also within the approximation's error (about
+// 0.0056) of the true angle, so that the rows hold the right formula for
+// their octant and not just what the code gives.
 TEST(FixedAtan2, EachRowOfTheTable) {
-    const FixedNum k = raw(18432);
-    auto lower = [&](FixedNum y, FixedNum x) { return (x * y) / (x * x + k * (y * y)); };
-    auto upper = [&](FixedNum y, FixedNum x) { return (x * y) / (y * y + k * (x * x)); };
-    const FixedNum p = raw(P), half = raw(H);
-    const FixedNum a = num("0.75"), b = num("2.5");
-    EXPECT_EQ(qx::atan2(a, b), lower(a, b));
-    EXPECT_EQ(qx::atan2(b, a), half - upper(b, a));
-    EXPECT_EQ(qx::atan2(a, -b), p + lower(a, -b));
-    EXPECT_EQ(qx::atan2(b, -a), half - upper(b, -a));
-    EXPECT_EQ(qx::atan2(-a, b), lower(-a, b));
-    EXPECT_EQ(qx::atan2(-b, a), (-half) - upper(-b, a));
-    EXPECT_EQ(qx::atan2(-a, -b), (-p) + lower(-a, -b));
-    EXPECT_EQ(qx::atan2(-b, -a), (-half) - upper(-b, -a));
-    // |y| = |x| takes the second octant's form.
-    EXPECT_EQ(qx::atan2(-a, -a), (-half) - upper(-a, -a));
+    struct Case {
+        const char* y;
+        const char* x;
+        std::int64_t raw;
+    } cases[] = {
+        {"0.75", "2.5", 19175},
+        {"2.5", "0.75", 83768},
+        {"0.75", "-2.5", 186712},
+        {"2.5", "-0.75", 122118},
+        {"-0.75", "2.5", -19175},
+        {"-2.5", "0.75", -83768},
+        {"-0.75", "-2.5", -186712},
+        {"-2.5", "-0.75", -122118},
+        // |y| = |x| takes the second octant's form.
+        {"-0.75", "-0.75", -154093},
+    };
+    for (const Case& c : cases) {
+        const FixedNum angle = qx::atan2(num(c.y), num(c.x));
+        EXPECT_EQ(angle.raw(), c.raw) << c.y << ", " << c.x;
+        const long double truth = std::atan2(std::stold(c.y), std::stold(c.x));
+        EXPECT_NEAR(static_cast<double>(angle.raw() / 65536.0L - truth), 0.0, 0.0057)
+            << c.y << ", " << c.x;
+    }
 }
 
 TEST(FixedAtan2, Failures) {
+    constexpr const char* returns = "<returned>";  // the call gives a number
     struct Case {
         FixedNum y;
         FixedNum x;
@@ -256,17 +274,18 @@ TEST(FixedAtan2, Failures) {
         {num("0.001"), num("0.001"), "attempt to divide by zero"},
         {raw(255), raw(-255), "attempt to divide by zero"},
         {raw(-1), raw(1), "attempt to divide by zero"},
-        {num("0.0039"), num("0.0039"), "<returned>"},
+        {num("0.0039"), num("0.0039"), returns},
         {num("11863283.20303"), num("1"), "overflow"},
         {num("1"), num("11863283.20303"), "overflow"},
         {num("-11863283.20303"), num("-0.5"), "overflow"},
-        {num("11863283.20302"), num("1"), "<returned>"},
+        {num("11863283.20302"), num("1"), returns},
         {num("10480643.74696"), num("10480643.74696"), "attempt to add with overflow"},
         {num("-10480643.74696"), num("10480643.74696"), "attempt to add with overflow"},
-        {num("10480643.74695"), num("10480643.74695"), "<returned>"},
+        {num("10480643.74695"), num("10480643.74695"), returns},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(failure_of([&] { (void)qx::atan2(c.y, c.x); }), c.message)
+        const std::optional<Failure> failure = caught([&] { (void)qx::atan2(c.y, c.x); });
+        EXPECT_EQ(failure ? failure->message() : std::string_view(returns), c.message)
             << text_of(c.y) << ", " << text_of(c.x);
     }
 }

@@ -2,6 +2,7 @@
 // the binding layer that need no engine.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -38,6 +39,15 @@ struct AccessCase {
 
 class CellAccess : public ::testing::TestWithParam<AccessCase> {};
 
+// A case's name: what is held, then what is wanted.
+std::string name_of(const AccessCase& c) {
+    constexpr const char* held[] = {"NoneHeld", "SharedHeld", "ExclusiveHeld"};
+    const char* wanted = c.wanted == Access::shared ? "Shared" : "Exclusive";
+    return std::string(held[static_cast<int>(c.held)]) + "_" + wanted + "Wanted";
+}
+
+void PrintTo(const AccessCase& c, std::ostream* os) { *os << name_of(c); }
+
 TEST_P(CellAccess, GrantsOrRefusesWithoutWaiting) {
     const AccessCase c = GetParam();
     auto* cell = new InstanceCell<Plain>(Plain{});
@@ -68,7 +78,10 @@ INSTANTIATE_TEST_SUITE_P(Rules, CellAccess,
                                            AccessCase{Held::shared, Access::shared, true},
                                            AccessCase{Held::shared, Access::exclusive, false},
                                            AccessCase{Held::exclusive, Access::shared, false},
-                                           AccessCase{Held::exclusive, Access::exclusive, false}));
+                                           AccessCase{Held::exclusive, Access::exclusive, false}),
+                         [](const ::testing::TestParamInfo<AccessCase>& info) {
+                             return name_of(info.param);
+                         });
 
 TEST(CellAccess, WrongThreadIsTestedFirstAndNamesBothThreads) {
     auto* cell = new InstanceCell<Plain>(Plain{});

@@ -4,8 +4,9 @@
 
 #include <string_view>
 
+#include "src/log_positions.hpp"
 #include "src/obj/object_state.hpp"
-#include "tests/unit/point_support.hpp"
+#include "tests/unit/physics_support.hpp"
 
 namespace qx::test {
 namespace {
@@ -15,25 +16,6 @@ ObjectState airborne(Point position, Point velocity) {
     s.position = position;
     s.velocity = velocity;
     s.grounded = false;
-    return s;
-}
-
-// A state whose fields all differ from a new one, so an overwritten or
-// untouched field shows.
-ObjectState busy() {
-    ObjectState s = ObjectState::make();
-    s.facing = Facing::Left;
-    s.grounded = false;
-    s.position = raw_pt(3 * one, -5 * one);
-    s.velocity = raw_pt(7, -9);
-    s.force = raw_pt(11, 13);
-    s.pushback = raw(17);
-    s.gravity = raw(19);
-    s.ground_friction = raw(23);
-    s.air_friction = raw(29);
-    s.max_ground_speed = raw(31);
-    s.max_air_speed = raw(37);
-    s.max_fall_speed = raw(41);
     return s;
 }
 
@@ -151,36 +133,36 @@ TEST(ApplyForces, AStepClampsAPositionBelowTheGround) {
 }
 
 TEST(ApplyForces, FailingSumChangesNothing) {
-    ObjectState s = busy();
+    ObjectState s = busy_state();
     s.velocity = raw_pt(1, raw_max);
     s.force = raw_pt(1, 1);
     const ObjectState before = s;
     EXPECT_EQ(failure_of([&] { s.apply_forces(); }).message(), "attempt to add with overflow");
-    EXPECT_EQ(s, before);
+    EXPECT_TRUE(same_state(s, before));
 }
 
 TEST(ApplyForces, FailingLimitKeepsTheSum) {
-    ObjectState s = busy();
+    ObjectState s = busy_state();
     s.velocity = raw_pt(raw_min + 1, 0);
     s.force = raw_pt(-1, 5);
     ObjectState expected = s;
     expected.velocity = raw_pt(raw_min, 5);
     EXPECT_EQ(failure_of([&] { s.apply_forces(); }).message(), "attempt to negate with overflow");
-    EXPECT_EQ(s, expected);
+    EXPECT_TRUE(same_state(s, expected));
 
     // A limit that is itself the most negative number, times a sign of -1.
-    ObjectState t = busy();
+    ObjectState t = busy_state();
     t.max_air_speed = raw(raw_min);
     t.velocity = int_pt(-1, 0);
     t.force = int_pt(0, 2);
     expected = t;
     expected.velocity = int_pt(-1, 2);
     EXPECT_EQ(failure_of([&] { t.apply_forces(); }).message(), "overflow");
-    EXPECT_EQ(t, expected);
+    EXPECT_TRUE(same_state(t, expected));
 }
 
 TEST(ApplyForces, FailingMoveKeepsTheLimitedVelocity) {
-    ObjectState s = busy();
+    ObjectState s = busy_state();
     s.position = raw_pt(raw_max - one, -100 * one);
     s.velocity = int_pt(50, 0);
     s.force = int_pt(1, 0);
@@ -188,7 +170,7 @@ TEST(ApplyForces, FailingMoveKeepsTheLimitedVelocity) {
     ObjectState expected = s;
     expected.velocity = int_pt(3, 0);
     EXPECT_EQ(failure_of([&] { s.apply_forces(); }).message(), "attempt to add with overflow");
-    EXPECT_EQ(s, expected);
+    EXPECT_TRUE(same_state(s, expected));
 }
 
 TEST(ApplyForcesNoLimit, RefreshesGroundedBeforeTheMove) {
@@ -216,7 +198,7 @@ TEST(ApplyForcesNoLimit, IgnoresTheLimits) {
 
 TEST(ApplyForcesNoLimit, FailuresKeepTheRefreshedFlag) {
     // The stale flag says grounded; the position says otherwise.
-    ObjectState s = busy();
+    ObjectState s = busy_state();
     s.grounded = true;
     s.velocity = raw_pt(raw_max, 0);
     s.force = raw_pt(1, 0);
@@ -224,9 +206,9 @@ TEST(ApplyForcesNoLimit, FailuresKeepTheRefreshedFlag) {
     expected.grounded = false;
     EXPECT_EQ(failure_of([&] { s.apply_forces_no_limit(); }).message(),
               "attempt to add with overflow");
-    EXPECT_EQ(s, expected);
+    EXPECT_TRUE(same_state(s, expected));
 
-    ObjectState t = busy();
+    ObjectState t = busy_state();
     t.grounded = true;
     t.position = raw_pt(raw_min + one, -one);
     t.velocity = int_pt(-1, 0);
@@ -236,7 +218,7 @@ TEST(ApplyForcesNoLimit, FailuresKeepTheRefreshedFlag) {
     expected.velocity = raw_pt(-one - 1, 3);
     EXPECT_EQ(failure_of([&] { t.apply_forces_no_limit(); }).message(),
               "attempt to add with overflow");
-    EXPECT_EQ(t, expected);
+    EXPECT_TRUE(same_state(t, expected));
 }
 
 // ---- forces and gravity ----
@@ -254,12 +236,12 @@ TEST(ApplyForce, GroundDropsOnlyTheDownwardPart) {
 }
 
 TEST(ApplyForce, FailingSumChangesNothing) {
-    ObjectState s = busy();
+    ObjectState s = busy_state();
     s.force = raw_pt(0, raw_max);
     const ObjectState before = s;
     EXPECT_EQ(failure_of([&] { s.apply_force(int_pt(1, 1)); }).message(),
               "attempt to add with overflow");
-    EXPECT_EQ(s, before);
+    EXPECT_TRUE(same_state(s, before));
 }
 
 TEST(ApplyForceRelative, MirrorsWhileFacingLeft) {
@@ -270,11 +252,11 @@ TEST(ApplyForceRelative, MirrorsWhileFacingLeft) {
     s.apply_force_relative(int_pt(2, 3));
     EXPECT_EQ(s.force, int_pt(0, 6));
 
-    ObjectState t = busy();  // facing Left
+    ObjectState t = busy_state();  // facing Left
     const ObjectState before = t;
     EXPECT_EQ(failure_of([&] { t.apply_force_relative(raw_pt(raw_min, 0)); }).message(),
               "overflow");
-    EXPECT_EQ(t, before);
+    EXPECT_TRUE(same_state(t, before));
 }
 
 struct GravCase {
@@ -313,12 +295,12 @@ TEST(ApplyGravCustom, UsesItsOwnGravityAndLimit) {
     EXPECT_EQ(s.gravity, 7);
     EXPECT_EQ(s.max_fall_speed, 100);
 
-    ObjectState t = busy();
+    ObjectState t = busy_state();
     t.force = raw_pt(0, raw_max);
     const ObjectState before = t;
     EXPECT_EQ(failure_of([&] { t.apply_grav_custom(raw(1), whole(5)); }).message(),
               "attempt to add with overflow");
-    EXPECT_EQ(t, before);
+    EXPECT_TRUE(same_state(t, before));
 }
 
 // ---- friction ----
@@ -388,14 +370,14 @@ TEST(ApplyFric, FailuresChangeNothing) {
         {"difference", false, one, one, raw_min, "attempt to subtract with overflow"},
     };
     for (const FricFailCase& c : cases) {
-        ObjectState s = busy();
+        ObjectState s = busy_state();
         s.grounded = c.grounded;
         s.velocity = raw_pt(c.vx, 0);
         (c.grounded ? s.max_ground_speed : s.max_air_speed) = raw(c.limit);
         (c.grounded ? s.ground_friction : s.air_friction) = raw(c.factor);
         const ObjectState before = s;
         EXPECT_EQ(failure_of([&] { s.apply_fric(); }).message(), c.message) << c.what;
-        EXPECT_EQ(s, before) << c.what;
+        EXPECT_TRUE(same_state(s, before)) << c.what;
     }
 }
 
@@ -440,17 +422,17 @@ TEST(ApplyFullFric, FailuresChangeNothing) {
         {2 * one, -(raw_max / 2), "attempt to subtract with overflow"},
     };
     for (const Case& c : cases) {
-        ObjectState s = busy();
+        ObjectState s = busy_state();
         s.velocity = raw_pt(c.v, 0);
         ObjectState before = s;
         EXPECT_EQ(failure_of([&] { s.apply_full_fric(raw(c.f)); }).message(), c.message);
-        EXPECT_EQ(s, before);
+        EXPECT_TRUE(same_state(s, before));
 
-        ObjectState t = busy();
+        ObjectState t = busy_state();
         t.velocity = raw_pt(0, c.v);
         before = t;
         EXPECT_EQ(failure_of([&] { t.apply_y_fric(raw(c.f)); }).message(), c.message);
-        EXPECT_EQ(t, before);
+        EXPECT_TRUE(same_state(t, before));
     }
 }
 
@@ -499,29 +481,29 @@ TEST(ApplyPushback, DecayEdges) {
 
 TEST(ApplyPushback, Failures) {
     // The product overflows: nothing moves.
-    ObjectState s = busy();
+    ObjectState s = busy_state();
     s.pushback = raw(raw_max / 2);
     ObjectState before = s;
     EXPECT_EQ(failure_of([&] { s.apply_pushback(3); }).message(), "overflow");
-    EXPECT_EQ(s, before);
+    EXPECT_TRUE(same_state(s, before));
 
     // The move overflows: nothing changes.
-    ObjectState t = busy();
+    ObjectState t = busy_state();
     t.position = raw_pt(raw_max, 0);
     t.pushback = raw(1);
     before = t;
     EXPECT_EQ(failure_of([&] { t.apply_pushback(1); }).message(), "attempt to add with overflow");
-    EXPECT_EQ(t, before);
+    EXPECT_TRUE(same_state(t, before));
 
     // The most negative pushback moves the body, then its magnitude fails.
-    ObjectState u = busy();
+    ObjectState u = busy_state();
     u.position = raw_pt(5, -one);
     u.pushback = raw(raw_min);
     ObjectState expected = u;
     expected.position = raw_pt(raw_min + 5, -one);
     EXPECT_EQ(failure_of([&] { u.apply_pushback(1); }).message(),
               "attempt to negate with overflow");
-    EXPECT_EQ(u, expected);
+    EXPECT_TRUE(same_state(u, expected));
 }
 
 TEST(AddPushback, AddsOnlyBelowTen) {
@@ -543,19 +525,19 @@ TEST(AddPushback, AddsOnlyBelowTen) {
 }
 
 TEST(AddPushback, FailuresChangeNothing) {
-    ObjectState s = busy();
+    ObjectState s = busy_state();
     s.pushback = raw(raw_min);
     ObjectState before = s;
     EXPECT_EQ(failure_of([&] { s.add_pushback(whole(1)); }).message(),
               "attempt to negate with overflow");
-    EXPECT_EQ(s, before);
+    EXPECT_TRUE(same_state(s, before));
 
-    ObjectState t = busy();
+    ObjectState t = busy_state();
     t.pushback = whole(9);
     before = t;
     EXPECT_EQ(failure_of([&] { t.add_pushback(raw(raw_max)); }).message(),
               "attempt to add with overflow");
-    EXPECT_EQ(t, before);
+    EXPECT_TRUE(same_state(t, before));
 }
 
 // ---- facing and mirroring ----
@@ -571,19 +553,19 @@ TEST(SetFacing, AcceptsOnlyOneAndMinusOne) {
 
     for (Facing start : {Facing::Right, Facing::Left}) {
         for (std::int32_t dir : {0, 2, -2, 255, INT32_MIN, INT32_MAX}) {
-            ObjectState t = busy();
+            ObjectState t = busy_state();
             t.facing = start;
             const ObjectState before = t;
             const Failure f = failure_of([&] { t.set_facing(dir); });
             EXPECT_EQ(f.message(), "invalid facing direction") << dir;
-            EXPECT_TRUE(at(f, "src\\obj", 87, 18)) << dir;
-            EXPECT_EQ(t, before) << dir;
+            EXPECT_TRUE(reported_at(f, log_positions::facing)) << dir;
+            EXPECT_TRUE(same_state(t, before)) << dir;
         }
     }
 }
 
 TEST(Mirror, NegatesXWhileFacingLeft) {
-    ObjectState s = busy();
+    ObjectState s = busy_state();
     s.facing = Facing::Right;
     EXPECT_EQ(s.mirror(int_pt(2, 3)), int_pt(2, 3));
     EXPECT_EQ(s.mirror(raw_pt(raw_min, 0)), raw_pt(raw_min, 0));
@@ -632,18 +614,18 @@ TEST(MoveDirectly, AddsAndClamps) {
 }
 
 TEST(MoveDirectly, FailuresChangeNothing) {
-    ObjectState s = busy();
+    ObjectState s = busy_state();
     s.position = raw_pt(1, raw_min);
     ObjectState before = s;
     EXPECT_EQ(failure_of([&] { s.move_directly(raw_pt(1, -1)); }).message(),
               "attempt to add with overflow");
-    EXPECT_EQ(s, before);
+    EXPECT_TRUE(same_state(s, before));
 
-    ObjectState t = busy();  // facing Left
+    ObjectState t = busy_state();  // facing Left
     before = t;
     EXPECT_EQ(failure_of([&] { t.move_directly_relative(raw_pt(raw_min, 0)); }).message(),
               "overflow");
-    EXPECT_EQ(t, before);
+    EXPECT_TRUE(same_state(t, before));
 }
 
 TEST(UpdateGrounded, FollowsThePosition) {
@@ -666,29 +648,29 @@ TEST(UpdateGrounded, FollowsThePosition) {
 // ---- the rest ----
 
 TEST(ResetMomentum, ClearsOnlyVelocityAndForce) {
-    ObjectState s = busy();
+    ObjectState s = busy_state();
     ObjectState expected = s;
     expected.velocity = Point::zero();
     expected.force = Point::zero();
     s.reset_momentum();
-    EXPECT_EQ(s, expected);
+    EXPECT_TRUE(same_state(s, expected));
 }
 
 TEST(SetVelAndGrounded, StoreTheirValue) {
-    ObjectState s = busy();
+    ObjectState s = busy_state();
     ObjectState expected = s;
     expected.velocity = raw_pt(raw_min, raw_max);
     expected.grounded = true;
     s.set_vel(raw_pt(raw_min, raw_max));
     s.set_grounded(true);
-    EXPECT_EQ(s, expected);
+    EXPECT_TRUE(same_state(s, expected));
 }
 
 TEST(ObjectStateCopy, CopiesEveryField) {
-    const ObjectState source = busy();
+    const ObjectState source = busy_state();
     ObjectState target = ObjectState::make();
     target = source;
-    EXPECT_EQ(target, source);
+    EXPECT_TRUE(same_state(target, source));
     target.apply_force(int_pt(1, 0));
     EXPECT_EQ(source.force, raw_pt(11, 13));
 }

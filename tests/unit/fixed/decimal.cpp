@@ -3,12 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/unit/fixed_support.hpp"
+#include "tests/unit/support.hpp"
 
 namespace qx::test {
 namespace {
-
-constexpr std::int64_t one = FixedNum::one_raw;
 
 // The same text as the engine's 32-bit characters, one unit per byte.
 std::wstring widen(std::string_view text) {
@@ -322,12 +320,7 @@ TEST(FixedParseRoutes, OwnTextAndUnwrapTextsAtTheCallersLocation) {
          "ParseFixedError { kind: TooManyPoints }"},
         {"140737488355328", "overflow", "ParseFixedError { kind: Overflow }"},
     };
-    const Location where{"src\\utils", 120, 33};
-    auto check_where = [&](const Failure& e) {
-        EXPECT_STREQ(e.where().file, "src\\utils");
-        EXPECT_EQ(e.where().line, 120u);
-        EXPECT_EQ(e.where().column, 33u);
-    };
+    const Location where{"caller", 12, 34};
     for (const Case& c : cases) {
         EXPECT_EQ(parse_error_text(parse(std::string_view(c.text)).error), c.own);
         std::string unwrap_text = std::string(unwrap_err_text) + c.unwrap_kind;
@@ -352,7 +345,7 @@ TEST(FixedParseRoutes, OwnTextAndUnwrapTextsAtTheCallersLocation) {
             } catch (const Failure& e) {
                 EXPECT_EQ(e.message(), route < 2 ? std::string(c.own) : unwrap_text)
                     << c.text << " route " << route;
-                check_where(e);
+                EXPECT_TRUE(reported_at(e, where)) << c.text << " route " << route;
             }
         }
     }

@@ -11,13 +11,13 @@
 #include <string>
 #include <string_view>
 
-#include "fixedpoint/decimal.hpp"
-#include "fixedpoint/failure.hpp"
+#include "src/log_positions.hpp"
 #include "src/utils/fixed_math.hpp"
+#include "tests/unit/support.hpp"
 
 namespace qx::test {
 
-inline std::string show(FixedNum value) { return std::string(print(value).view()); }
+inline std::string show(FixedNum value) { return text_of(value); }
 inline std::string show(std::int32_t value) { return std::to_string(value); }
 inline std::string show(bool value) { return value ? "true" : "false"; }
 inline std::string show(const PointStrings& p) {
@@ -51,27 +51,19 @@ inline void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.call; }
 class UtilsResult : public ::testing::TestWithParam<ResultCase> {};
 class UtilsFailure : public ::testing::TestWithParam<FailureCase> {};
 
-// The parse routes' texts.
-inline const std::string invalid = "invalid digit found in string";
-inline const std::string no_digits = "string has no digits";
-inline const std::string points = "more than one decimal point found in string";
-inline const std::string overflow = "overflow";
-inline std::string unwrapped(std::string_view kind) {
-    return std::string(unwrap_err_text) + "ParseFixedError { kind: " + std::string(kind) + " }";
-}
+// Each row's test name: its call as written.
+struct CallName {
+    template <typename Case>
+    std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
+        return name_of_call(info.param.call);
+    }
+};
 
-// The computation steps' texts.
-inline const std::string add_overflow = "attempt to add with overflow";
-inline const std::string sub_overflow = "attempt to subtract with overflow";
-inline const std::string negate_overflow = "attempt to negate with overflow";
-inline const std::string div_zero = "attempt to divide by zero";
-inline std::string overflows(std::string_view number) { return std::string(number) + " overflows"; }
-
-constexpr Location utils(std::uint32_t line, std::uint32_t column) {
-    return {"src\\utils", line, column};
-}
-inline constexpr Location point_x{"src\\point", 42, 16};
-inline constexpr Location point_y{"src\\point", 43, 16};
+// The places of the toolbox's own parses, and those of the texts read as a
+// point.
+namespace at = log_positions::fixed_math;
+using log_positions::point_x;
+using log_positions::point_y;
 
 }  // namespace qx::test
 

@@ -1,4 +1,5 @@
 // FixedNum arithmetic, rounding, conversions, powu and sign.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -6,14 +7,12 @@
 #include <random>
 #include <vector>
 
-#include "tests/unit/fixed_support.hpp"
+#include "tests/unit/support.hpp"
 
 namespace qx::test {
 namespace {
 
-constexpr std::int64_t one = FixedNum::one_raw;
-constexpr std::int64_t lo = std::numeric_limits<std::int64_t>::min();
-constexpr std::int64_t hi = std::numeric_limits<std::int64_t>::max();
+__extension__ typedef __int128 i128;
 
 // ---------------------------------------------------------------------------
 // Conversions
@@ -50,17 +49,11 @@ TEST(FixedConvert, ToInt32OutOfRangeNamesTheNumberAndWhere) {
         {"140737488355327.99998", "140737488355327.99998 overflows"},
         {"-140737488355328", "-140737488355328 overflows"},
     };
-    const Location where{"src\\point", 42, 16};
+    const Location where{"caller", 12, 34};
     for (const Case& c : cases) {
-        try {
-            (void)num(c.text).to_i32(where);
-            ADD_FAILURE() << c.text << " converted";
-        } catch (const Failure& e) {
-            EXPECT_EQ(e.message(), c.message);
-            EXPECT_STREQ(e.where().file, "src\\point");
-            EXPECT_EQ(e.where().line, 42u);
-            EXPECT_EQ(e.where().column, 16u);
-        }
+        const Failure f = failure_of([&] { (void)num(c.text).to_i32(where); });
+        EXPECT_EQ(f.message(), c.message) << c.text;
+        EXPECT_TRUE(reported_at(f, where)) << c.text;
     }
 }
 
@@ -85,58 +78,44 @@ TEST(FixedArith, CheckedSumsAndNegation) {
     EXPECT_EQ(-num("1.5"), num("-1.5"));
     EXPECT_EQ(num("-1.5").abs(), num("1.5"));
     EXPECT_EQ(FixedNum::max().abs(), FixedNum::max());
-    EXPECT_EQ(raw(lo + 1).abs(), FixedNum::max());
+    EXPECT_EQ(raw(raw_min + 1).abs(), FixedNum::max());
     EXPECT_EQ(FixedNum::max() + FixedNum::min(), raw(-1));
 }
 
 TEST(FixedArith, FailuresCarryTheirTexts) {
     struct Case {
         const char* what;
-        std::string (*run)();
+        void (*run)();
         const char* message;
     } cases[] = {
-        {"max + unit", [] { return failure_of([] { (void)(FixedNum::max() + raw(1)); }); },
-         "attempt to add with overflow"},
-        {"min + -unit", [] { return failure_of([] { (void)(FixedNum::min() + raw(-1)); }); },
-         "attempt to add with overflow"},
-        {"min - unit", [] { return failure_of([] { (void)(FixedNum::min() - raw(1)); }); },
+        {"max + unit", [] { (void)(FixedNum::max() + raw(1)); }, "attempt to add with overflow"},
+        {"min + -unit", [] { (void)(FixedNum::min() + raw(-1)); }, "attempt to add with overflow"},
+        {"min - unit", [] { (void)(FixedNum::min() - raw(1)); },
          "attempt to subtract with overflow"},
-        {"0 - min", [] { return failure_of([] { (void)(FixedNum::zero() - FixedNum::min()); }); },
+        {"0 - min", [] { (void)(FixedNum::zero() - FixedNum::min()); },
          "attempt to subtract with overflow"},
-        {"-min", [] { return failure_of([] { (void)(-FixedNum::min()); }); },
-         "attempt to negate with overflow"},
-        {"|min|", [] { return failure_of([] { (void)FixedNum::min().abs(); }); },
-         "attempt to negate with overflow"},
-        {"1 / 0", [] { return failure_of([] { (void)(FixedNum::one() / FixedNum::zero()); }); },
-         "attempt to divide by zero"},
-        {"0 / 0", [] { return failure_of([] { (void)(FixedNum::zero() / FixedNum::zero()); }); },
-         "attempt to divide by zero"},
-        {"max * 2", [] { return failure_of([] { (void)(FixedNum::max() * num("2")); }); },
-         "overflow"},
-        {"min * -1", [] { return failure_of([] { (void)(FixedNum::min() * num("-1")); }); },
-         "overflow"},
-        {"min / -1", [] { return failure_of([] { (void)(FixedNum::min() / num("-1")); }); },
-         "overflow"},
-        {"max / 0.5", [] { return failure_of([] { (void)(FixedNum::max() / num("0.5")); }); },
-         "overflow"},
+        {"-min", [] { (void)(-FixedNum::min()); }, "attempt to negate with overflow"},
+        {"|min|", [] { (void)FixedNum::min().abs(); }, "attempt to negate with overflow"},
+        {"1 / 0", [] { (void)(FixedNum::one() / FixedNum::zero()); }, "attempt to divide by zero"},
+        {"0 / 0", [] { (void)(FixedNum::zero() / FixedNum::zero()); }, "attempt to divide by zero"},
+        {"max * 2", [] { (void)(FixedNum::max() * num("2")); }, "overflow"},
+        {"min * -1", [] { (void)(FixedNum::min() * num("-1")); }, "overflow"},
+        {"min / -1", [] { (void)(FixedNum::min() / num("-1")); }, "overflow"},
+        {"max / 0.5", [] { (void)(FixedNum::max() / num("0.5")); }, "overflow"},
         {"max *= 2",
          [] {
-             return failure_of([] {
-                 FixedNum x = FixedNum::max();
-                 x *= std::int64_t{2};
-             });
+             FixedNum x = FixedNum::max();
+             x *= std::int64_t{2};
          },
          "attempt to multiply with overflow"},
         {"min *= -1",
          [] {
-             return failure_of([] {
-                 FixedNum x = FixedNum::min();
-                 x *= std::int64_t{-1};
-             });
+             FixedNum x = FixedNum::min();
+             x *= std::int64_t{-1};
          },
          "attempt to multiply with overflow"},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.run(), c.message) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(failure_of(c.run).message(), c.message) << c.what;
 }
 
 TEST(FixedArith, InPlaceFormsMatchAndLeaveOperandOnFailure) {
@@ -154,14 +133,15 @@ TEST(FixedArith, InPlaceFormsMatchAndLeaveOperandOnFailure) {
     EXPECT_EQ(b, raw(15));
 
     FixedNum m = FixedNum::max();
-    EXPECT_EQ(failure_of([&] { m += raw(1); }), "attempt to add with overflow");
+    EXPECT_EQ(failure_of([&] { m += raw(1); }).message(), "attempt to add with overflow");
     EXPECT_EQ(m, FixedNum::max());
-    EXPECT_EQ(failure_of([&] { m *= num("2"); }), "overflow");
+    EXPECT_EQ(failure_of([&] { m *= num("2"); }).message(), "overflow");
     EXPECT_EQ(m, FixedNum::max());
-    EXPECT_EQ(failure_of([&] { m *= std::int64_t{3}; }), "attempt to multiply with overflow");
+    EXPECT_EQ(failure_of([&] { m *= std::int64_t{3}; }).message(),
+              "attempt to multiply with overflow");
     EXPECT_EQ(m, FixedNum::max());
     FixedNum n = FixedNum::min();
-    EXPECT_EQ(failure_of([&] { n -= raw(1); }), "attempt to subtract with overflow");
+    EXPECT_EQ(failure_of([&] { n -= raw(1); }).message(), "attempt to subtract with overflow");
     EXPECT_EQ(n, FixedNum::min());
 }
 
@@ -182,9 +162,9 @@ TEST(FixedArith, ProductsFloorQuotientsTruncate) {
         {num("1") / num("3"), 21845},
         {raw(1) / raw(196608), 0},
         {raw(-1) / raw(196608), 0},
-        {FixedNum::min() / num("1"), lo},
-        {FixedNum::min() * num("1"), lo},
-        {FixedNum::max() / num("-1"), -hi},
+        {FixedNum::min() / num("1"), raw_min},
+        {FixedNum::min() * num("1"), raw_min},
+        {FixedNum::max() / num("-1"), -raw_max},
         {num("-2") * num("3.5"), -7 * one},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -242,7 +222,7 @@ std::optional<std::int64_t> signed_fit(bool negative, U128 mag) {
         if (mag.lo > std::uint64_t{1} << 63) return std::nullopt;
         return static_cast<std::int64_t>(~mag.lo + 1);
     }
-    if (mag.lo > static_cast<std::uint64_t>(hi)) return std::nullopt;
+    if (mag.lo > static_cast<std::uint64_t>(raw_max)) return std::nullopt;
     return static_cast<std::int64_t>(mag.lo);
 }
 
@@ -279,12 +259,12 @@ std::vector<std::int64_t> sample_raws() {
                                    -(one - 1),
                                    one + 1,
                                    -(one + 1),
-                                   lo,
-                                   lo + 1,
-                                   hi,
-                                   hi - 1,
-                                   lo / 2,
-                                   hi / 2,
+                                   raw_min,
+                                   raw_min + 1,
+                                   raw_max,
+                                   raw_max - 1,
+                                   raw_min / 2,
+                                   raw_max / 2,
                                    3 * one,
                                    1 << 8,
                                    -(1 << 8),
@@ -312,11 +292,11 @@ TEST(FixedArith, ProductsAndQuotientsMatchExactReference) {
             if (m) {
                 ASSERT_EQ((raw(a) * raw(b)).raw(), *m) << a << " * " << b;
             } else {
-                ASSERT_EQ(failure_of([&] { (void)(raw(a) * raw(b)); }), "overflow")
+                ASSERT_EQ(failure_of([&] { (void)(raw(a) * raw(b)); }).message(), "overflow")
                     << a << " * " << b;
             }
             if (b == 0) {
-                ASSERT_EQ(failure_of([&] { (void)(raw(a) / raw(b)); }),
+                ASSERT_EQ(failure_of([&] { (void)(raw(a) / raw(b)); }).message(),
                           "attempt to divide by zero");
                 continue;
             }
@@ -324,8 +304,56 @@ TEST(FixedArith, ProductsAndQuotientsMatchExactReference) {
             if (d) {
                 ASSERT_EQ((raw(a) / raw(b)).raw(), *d) << a << " / " << b;
             } else {
-                ASSERT_EQ(failure_of([&] { (void)(raw(a) / raw(b)); }), "overflow")
+                ASSERT_EQ(failure_of([&] { (void)(raw(a) / raw(b)); }).message(), "overflow")
                     << a << " / " << b;
+            }
+        }
+    }
+}
+
+// The quotient's double path (|a| < 2^37, |b| < 2^53) where rounding is
+// likeliest to reach the next whole number: quotients just below and at a
+// whole number, the largest dividends, divisors from 1 to nearly 2^53. The
+// same below every power of two up to the 64-bit path's 2^47, so that a
+// double path stretched past its bound shows here too.
+TEST(FixedArith, QuotientsNearAWholeNumberTruncateExactly) {
+    std::vector<std::int64_t> tops;
+    for (int bits = 37; bits <= 47; ++bits) tops.push_back((std::int64_t{1} << bits) - 1);
+    std::vector<std::int64_t> divisors = {1,
+                                          2,
+                                          3,
+                                          7,
+                                          one - 1,
+                                          one,
+                                          one + 1,
+                                          (std::int64_t{1} << 26) + 1,
+                                          (std::int64_t{1} << 52) - 1,
+                                          (std::int64_t{1} << 53) - 1,
+                                          std::int64_t{1} << 53};
+    std::mt19937_64 gen(53);
+    for (int i = 0; i < 100; ++i) {
+        divisors.push_back(static_cast<std::int64_t>(gen() >> (11 + gen() % 53)) | 1);
+    }
+    for (const std::int64_t top : tops) {
+        for (const std::int64_t b : divisors) {
+            // Whole quotients k up to the largest that dividends below `top` give.
+            const auto k_top =
+                std::max<std::int64_t>(static_cast<std::int64_t>(i128{top} * one / b), 1);
+            std::vector<std::int64_t> ks = {1, 2, k_top - 1, k_top};
+            for (int i = 0; i < 20; ++i) ks.push_back(1 + static_cast<std::int64_t>(gen() % k_top));
+            for (const std::int64_t k : ks) {
+                if (k < 1) continue;
+                // The dividends a * 2^16 nearest to k * b on either side.
+                const auto a0 = static_cast<std::int64_t>(i128{k} * b / one);
+                const std::int64_t last = std::min(a0 + 2, top);
+                for (std::int64_t a = std::max<std::int64_t>(a0 - 2, 1); a <= last; ++a) {
+                    for (const std::int64_t sa : {a, -a}) {
+                        for (const std::int64_t sb : {b, -b}) {
+                            ASSERT_EQ((raw(sa) / raw(sb)).raw(), *reference_div(sa, sb))
+                                << sa << " / " << sb;
+                        }
+                    }
+                }
             }
         }
     }
@@ -384,12 +412,12 @@ TEST(FixedRounding, FloorCeilRound) {
         if (c.ceil) {
             EXPECT_EQ(x.ceil(), num(c.ceil)) << c.text;
         } else {
-            EXPECT_EQ(failure_of([&] { (void)x.ceil(); }), "overflow") << c.text;
+            EXPECT_EQ(failure_of([&] { (void)x.ceil(); }).message(), "overflow") << c.text;
         }
         if (c.round) {
             EXPECT_EQ(x.round(), num(c.round)) << c.text;
         } else {
-            EXPECT_EQ(failure_of([&] { (void)x.round(); }), "overflow") << c.text;
+            EXPECT_EQ(failure_of([&] { (void)x.round(); }).message(), "overflow") << c.text;
         }
     }
 }
@@ -401,9 +429,9 @@ TEST(FixedSign, OfEachKind) {
     EXPECT_EQ(FixedNum::sign(raw(1)), num("1"));
     EXPECT_EQ(FixedNum::sign(raw(-1)), num("-1"));
     EXPECT_EQ(FixedNum::sign(FixedNum::max()), num("1"));
-    EXPECT_EQ(FixedNum::sign(raw(lo + 1)), num("-1"));
+    EXPECT_EQ(FixedNum::sign(raw(raw_min + 1)), num("-1"));
     EXPECT_EQ(FixedNum::sign(FixedNum::zero()), FixedNum::zero());
-    EXPECT_EQ(failure_of([] { (void)FixedNum::sign(FixedNum::min()); }),
+    EXPECT_EQ(failure_of([] { (void)FixedNum::sign(FixedNum::min()); }).message(),
               "attempt to negate with overflow");
 }
 
@@ -427,7 +455,7 @@ TEST(FixedPowu, Examples) {
     EXPECT_EQ(FixedNum::powu(FixedNum::zero(), 0), FixedNum::one());
     EXPECT_EQ(FixedNum::powu(FixedNum::min(), 0), FixedNum::one());
     EXPECT_EQ(FixedNum::powu(num("-2"), 47), FixedNum::min());
-    EXPECT_EQ(failure_of([] { (void)FixedNum::powu(num("2"), 47); }), "overflow");
+    EXPECT_EQ(failure_of([] { (void)FixedNum::powu(num("2"), 47); }).message(), "overflow");
     EXPECT_EQ(FixedNum::powu(num("2"), 46), num("70368744177664"));
     for (std::int64_t r : sample_raws()) EXPECT_EQ(FixedNum::powu(raw(r), 1), raw(r)) << r;
 }
@@ -439,9 +467,10 @@ TEST(FixedPowu, HugeCountsOfUnitAndSmallBasesFinish) {
     EXPECT_EQ(FixedNum::powu(num("0.99999"), huge), FixedNum::zero());
     EXPECT_EQ(FixedNum::powu(num("0.5"), huge), FixedNum::zero());
     EXPECT_EQ(FixedNum::powu(FixedNum::zero(), huge), FixedNum::zero());
-    EXPECT_EQ(failure_of([] { (void)FixedNum::powu(raw(one + 1), huge); }), "overflow");
-    EXPECT_EQ(failure_of([] { (void)FixedNum::powu(raw(-one - 1), huge); }), "overflow");
-    EXPECT_EQ(failure_of([] { (void)FixedNum::powu(FixedNum::min(), huge); }), "overflow");
+    EXPECT_EQ(failure_of([] { (void)FixedNum::powu(raw(one + 1), huge); }).message(), "overflow");
+    EXPECT_EQ(failure_of([] { (void)FixedNum::powu(raw(-one - 1), huge); }).message(), "overflow");
+    EXPECT_EQ(failure_of([] { (void)FixedNum::powu(FixedNum::min(), huge); }).message(),
+              "overflow");
 }
 
 // Bases with |x| < 1, those nearest to +-1 (the slowest to die out) included.
@@ -478,9 +507,9 @@ TEST(FixedPowu, ShortcutsAgreeWithStepByStep) {
 }
 
 TEST(FixedPowu, LargeBasesAgreeWithStepByStepUntilTheyOverflow) {
-    const std::int64_t bases[] = {one + 1,     -(one + 1),     one + 2, 2 * one, -2 * one,
-                                  3 * one + 7, -(5 * one + 3), 98304,   -98304,  hi,
-                                  lo,          1000 * one};
+    const std::int64_t bases[] = {one + 1,  -(one + 1),  one + 2,        2 * one,
+                                  -2 * one, 3 * one + 7, -(5 * one + 3), 98304,
+                                  -98304,   raw_max,     raw_min,        1000 * one};
     for (std::int64_t b : bases) {
         FixedNum x = raw(b);
         FixedNum r = FixedNum::one();
@@ -490,15 +519,14 @@ TEST(FixedPowu, LargeBasesAgreeWithStepByStepUntilTheyOverflow) {
             if (n % 65521 == 0 || n < 64) {
                 ASSERT_EQ(FixedNum::powu(x, n), r) << b << " " << n;
             }
-            std::string message = failure_of([&] { r = r * x; });
-            if (message != "<returned>") {
-                ASSERT_EQ(message, "overflow");
+            if (const std::optional<Failure> failure = caught([&] { r = r * x; })) {
+                ASSERT_EQ(failure->message(), "overflow");
                 break;
             }
         }
         ASSERT_EQ(FixedNum::powu(x, n), r) << b << " " << n;
-        ASSERT_EQ(failure_of([&] { (void)FixedNum::powu(x, n + 1); }), "overflow") << b;
-        ASSERT_EQ(failure_of([&] { (void)FixedNum::powu(x, huge); }), "overflow") << b;
+        ASSERT_EQ(failure_of([&] { (void)FixedNum::powu(x, n + 1); }).message(), "overflow") << b;
+        ASSERT_EQ(failure_of([&] { (void)FixedNum::powu(x, huge); }).message(), "overflow") << b;
     }
 }
 

@@ -5,28 +5,21 @@
 #include <functional>
 #include <string>
 
-#include "tests/unit/char_support.hpp"
+#include "src/log_positions.hpp"
+#include "tests/unit/char/support.hpp"
 
 namespace qx::test {
 namespace {
 
-using namespace std::string_literals;
-
-const std::string invalid = "invalid digit found in string";
-const std::string no_digits = "string has no digits";
-const std::string points = "more than one decimal point found in string";
-const std::string overflow = "overflow";
-std::string unwrapped(std::string_view kind) {
-    return std::string(unwrap_err_text) + "ParseFixedError { kind: " + std::string(kind) + " }";
-}
+namespace at = log_positions::qx_object;
+using log_positions::point_x;
+using log_positions::point_y;
 
 struct ParseCase {
     const char* name;
     std::function<void(QxObject&)> call;
     std::string message;
-    std::string_view file;
-    std::uint32_t line;
-    std::uint32_t column;
+    Location where;
 };
 
 void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
@@ -39,59 +32,54 @@ TEST_P(CharParseFailure, ReportsItsPlaceAndChangesNothing) {
     const QxObject before = object;
     const Failure failure = failure_of([&] { c.call(object); });
     EXPECT_EQ(failure.message(), c.message);
-    EXPECT_EQ(std::string_view(failure.where().file), c.file);
-    EXPECT_EQ(failure.where().line, c.line);
-    EXPECT_EQ(failure.where().column, c.column);
+    EXPECT_TRUE(reported_at(failure, c.where));
     EXPECT_TRUE(same_state(object.state, before.state));
     EXPECT_EQ(object.id, before.id);
 }
 
-constexpr std::string_view chr = "src\\char";
-constexpr std::string_view pnt = "src\\point";
-
 INSTANTIATE_TEST_SUITE_P(
     Methods, CharParseFailure,
     ::testing::Values(
-        ParseCase{"set_gravity", [](QxObject& o) { o.set_gravity(L"abc"); }, invalid, chr, 57, 28},
+        ParseCase{"set_gravity", [](QxObject& o) { o.set_gravity(L"abc"); }, invalid,
+                  at::set_gravity},
         ParseCase{"set_ground_friction", [](QxObject& o) { o.set_ground_friction(L""); }, no_digits,
-                  chr, 62, 36},
-        ParseCase{"set_air_friction", [](QxObject& o) { o.set_air_friction(L"1..2"); }, points, chr,
-                  67, 33},
+                  at::set_ground_friction},
+        ParseCase{"set_air_friction", [](QxObject& o) { o.set_air_friction(L"1..2"); }, points,
+                  at::set_air_friction},
         ParseCase{"set_max_ground_speed",
-                  [](QxObject& o) { o.set_max_ground_speed(L"281474976710656"); }, overflow, chr,
-                  72, 37},
+                  [](QxObject& o) { o.set_max_ground_speed(L"281474976710656"); }, overflow,
+                  at::set_max_ground_speed},
         ParseCase{"set_max_air_speed", [](QxObject& o) { o.set_max_air_speed(L" 1"); }, invalid,
-                  chr, 77, 34},
+                  at::set_max_air_speed},
         ParseCase{"set_max_fall_speed", [](QxObject& o) { o.set_max_fall_speed(L"-"); }, no_digits,
-                  chr, 82, 35},
+                  at::set_max_fall_speed},
         // A character outside ASCII, as the engine hands it over.
-        ParseCase{"add_pushback", [](QxObject& o) { o.add_pushback(L"1\u00e9"); }, invalid, chr, 97,
-                  31},
+        ParseCase{"add_pushback", [](QxObject& o) { o.add_pushback(L"1\u00e9"); }, invalid,
+                  at::add_pushback},
         ParseCase{"apply_full_fric", [](QxObject& o) { o.apply_full_fric(L"abc"); },
-                  unwrapped("InvalidDigit"), chr, 166, 60},
+                  unwrapped("InvalidDigit"), at::apply_full_fric},
         ParseCase{"apply_y_fric", [](QxObject& o) { o.apply_y_fric(L""); }, unwrapped("NoDigits"),
-                  chr, 171, 57},
+                  at::apply_y_fric},
         ParseCase{"apply_grav_custom_both_bad",
-                  [](QxObject& o) { o.apply_grav_custom(L"x", L"1..2"); }, invalid, chr, 181, 36},
+                  [](QxObject& o) { o.apply_grav_custom(L"x", L"1..2"); }, invalid,
+                  at::apply_grav_custom_grav},
         ParseCase{"apply_grav_custom_limit_bad",
-                  [](QxObject& o) { o.apply_grav_custom(L"1", L"."); }, no_digits, chr, 181, 73},
-        ParseCase{"set_vel_y_bad", [](QxObject& o) { o.set_vel(L"1.5", L"x"); }, invalid, pnt, 43,
-                  16},
-        ParseCase{"set_vel_x_empty", [](QxObject& o) { o.set_vel(L"", L"x"); }, no_digits, pnt, 42,
-                  16},
+                  [](QxObject& o) { o.apply_grav_custom(L"1", L"."); }, no_digits,
+                  at::apply_grav_custom_fall_speed},
+        ParseCase{"set_vel_y_bad", [](QxObject& o) { o.set_vel(L"1.5", L"x"); }, invalid, point_y},
+        ParseCase{"set_vel_x_empty", [](QxObject& o) { o.set_vel(L"", L"x"); }, no_digits, point_x},
         ParseCase{"apply_force_str", [](QxObject& o) { o.apply_force_str(L"1e5", L"1"); }, invalid,
-                  pnt, 42, 16},
+                  point_x},
         ParseCase{"apply_force_relative_str",
-                  [](QxObject& o) { o.apply_force_relative_str(L"1", L"1.2.3"); }, points, pnt, 43,
-                  16},
+                  [](QxObject& o) { o.apply_force_relative_str(L"1", L"1.2.3"); }, points, point_y},
         ParseCase{"set_position_str",
-                  [](QxObject& o) { o.set_position_str(L"140737488355328", L"0"); }, overflow, pnt,
-                  42, 16},
+                  [](QxObject& o) { o.set_position_str(L"140737488355328", L"0"); }, overflow,
+                  point_x},
         ParseCase{"move_directly_relative_str",
-                  [](QxObject& o) { o.move_directly_relative_str(L"2", L"+-5"); }, invalid, pnt, 43,
-                  16},
+                  [](QxObject& o) { o.move_directly_relative_str(L"2", L"+-5"); }, invalid,
+                  point_y},
         ParseCase{"move_directly_str", [](QxObject& o) { o.move_directly_str(L"", L""); },
-                  no_digits, pnt, 42, 16}),
+                  no_digits, point_x}),
     [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
 // Each setter stores the parsed number in its own field and nowhere else.

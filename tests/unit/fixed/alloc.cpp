@@ -5,7 +5,7 @@
 #include <new>
 
 #include "fixedpoint/trig.hpp"
-#include "tests/unit/fixed_support.hpp"
+#include "tests/unit/support.hpp"
 
 namespace {
 std::atomic<long> allocations{0};

@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "tests/unit/char_support.hpp"
+#include "src/log_positions.hpp"
+#include "tests/unit/char/support.hpp"
 
 namespace qx::test {
 namespace {
@@ -58,15 +59,15 @@ TEST(CharObject, TwoStepsWithLimitsLandTheBody) {
     object.set_grounded(false);
 
     object.apply_force(2, 1);
-    EXPECT_TRUE(same_point(object.state.force, Point::from_ints(2, 1)));
+    EXPECT_EQ(object.state.force, Point::from_ints(2, 1));
 
     object.apply_forces();
     EXPECT_EQ(snapshot(object), (Snapshot{4, -4, "4", "6", 1, false}));
-    EXPECT_TRUE(same_point(object.state.force, Point::zero()));
+    EXPECT_EQ(object.state.force, Point::zero());
 
     object.apply_forces();
     EXPECT_EQ(snapshot(object), (Snapshot{8, 0, "4", "0", 1, true}));
-    EXPECT_TRUE(same_point(object.state.force, Point::zero()));
+    EXPECT_EQ(object.state.force, Point::zero());
 }
 
 TEST(CharObject, StepWithoutLimitsRefreshesGroundedBeforeTheMove) {
@@ -83,19 +84,19 @@ TEST(CharObject, GravityActsOnlyInTheAirBelowTheLimit) {
     QxObject object = QxObject::create(nullptr);
     object.set_gravity(L"0.5");
     object.apply_grav();  // grounded: nothing
-    EXPECT_TRUE(same_point(object.state.force, Point::zero()));
+    EXPECT_EQ(object.state.force, Point::zero());
 
     object.set_grounded(false);
     object.apply_grav();
-    EXPECT_TRUE(same_point(object.state.force, pt("0", "0.5")));
+    EXPECT_EQ(object.state.force, pt("0", "0.5"));
 
     // The custom form uses its own numbers, not the state's.
     object.set_vel(L"0", L"3");
     object.apply_grav_custom(L"2", L"3");  // 3 is not below 3
-    EXPECT_TRUE(same_point(object.state.force, pt("0", "0.5")));
+    EXPECT_EQ(object.state.force, pt("0", "0.5"));
     object.set_vel(L"0", L"2.99998");
     object.apply_grav_custom(L"2", L"3");
-    EXPECT_TRUE(same_point(object.state.force, pt("0", "2.5")));
+    EXPECT_EQ(object.state.force, pt("0", "2.5"));
     EXPECT_EQ(object.state.gravity, num("0.5"));
     EXPECT_EQ(object.state.max_fall_speed, num("1"));
 }
@@ -103,21 +104,21 @@ TEST(CharObject, GravityActsOnlyInTheAirBelowTheLimit) {
 TEST(CharObject, ForcesAddUpWithoutDownwardPartOnTheGround) {
     QxObject object = QxObject::create(nullptr);
     object.apply_force(0, 5);
-    EXPECT_TRUE(same_point(object.state.force, Point::zero()));
+    EXPECT_EQ(object.state.force, Point::zero());
     object.apply_force(3, -5);
     object.apply_force_str(L"0.5", L"1.25");  // downward part dropped again
-    EXPECT_TRUE(same_point(object.state.force, pt("3.5", "-5")));
+    EXPECT_EQ(object.state.force, pt("3.5", "-5"));
     object.set_grounded(false);
     object.apply_force_str(L"-1", L"1.25");
-    EXPECT_TRUE(same_point(object.state.force, pt("2.5", "-3.75")));
+    EXPECT_EQ(object.state.force, pt("2.5", "-3.75"));
 }
 
 TEST(CharObject, RelativeForcesAndMovesMirrorByFacing) {
     QxObject object = QxObject::create(nullptr);
     object.apply_force_relative(2, -3);
     object.move_directly_relative(2, -3);
-    EXPECT_TRUE(same_point(object.state.force, Point::from_ints(2, -3)));
-    EXPECT_TRUE(same_point(object.state.position, Point::from_ints(2, -3)));
+    EXPECT_EQ(object.state.force, Point::from_ints(2, -3));
+    EXPECT_EQ(object.state.position, Point::from_ints(2, -3));
 
     object.set_facing(-1);
     EXPECT_EQ(object.get_facing(), Facing::Left);
@@ -125,8 +126,8 @@ TEST(CharObject, RelativeForcesAndMovesMirrorByFacing) {
     object.apply_force_relative_str(L"0.5", L"-1");
     object.move_directly_relative(2, -3);
     object.move_directly_relative_str(L"0.5", L"-1");
-    EXPECT_TRUE(same_point(object.state.force, pt("-0.5", "-7")));
-    EXPECT_TRUE(same_point(object.state.position, pt("-0.5", "-7")));
+    EXPECT_EQ(object.state.force, pt("-0.5", "-7"));
+    EXPECT_EQ(object.state.position, pt("-0.5", "-7"));
     EXPECT_EQ(snapshot(object).facing, -1);
 
     object.set_facing(1);
@@ -139,9 +140,7 @@ TEST(CharObject, InvalidFacingFailsAndKeepsTheFacing) {
         const QxObject before = object;
         const Failure failure = failure_of([&] { object.set_facing(dir); });
         EXPECT_EQ(failure.message(), "invalid facing direction") << dir;
-        EXPECT_EQ(std::string_view(failure.where().file), "src\\obj");
-        EXPECT_EQ(failure.where().line, 87u);
-        EXPECT_EQ(failure.where().column, 18u);
+        EXPECT_TRUE(reported_at(failure, log_positions::facing));
         EXPECT_TRUE(same_state(object.state, before.state));
     }
 }
@@ -151,18 +150,18 @@ TEST(CharObject, SetPositionStoresBelowTheGroundUntilAMove) {
     QxObject object = QxObject::create(nullptr);
     object.set_grounded(false);
     object.set_position(3, 7);
-    EXPECT_TRUE(same_point(object.state.position, Point::from_ints(3, 7)));
+    EXPECT_EQ(object.state.position, Point::from_ints(3, 7));
     EXPECT_FALSE(object.is_grounded());
     object.move_directly(0, 0);
-    EXPECT_TRUE(same_point(object.state.position, Point::from_ints(3, 0)));
+    EXPECT_EQ(object.state.position, Point::from_ints(3, 0));
     EXPECT_FALSE(object.is_grounded());
 
     object.set_position_str(L"1.5", L"2.25");
-    EXPECT_TRUE(same_point(object.state.position, pt("1.5", "2.25")));
+    EXPECT_EQ(object.state.position, pt("1.5", "2.25"));
     object.move_directly_str(L"0.5", L"-0.25");
-    EXPECT_TRUE(same_point(object.state.position, pt("2", "0")));
+    EXPECT_EQ(object.state.position, pt("2", "0"));
     object.move_directly(1, -4);
-    EXPECT_TRUE(same_point(object.state.position, Point::from_ints(3, -4)));
+    EXPECT_EQ(object.state.position, Point::from_ints(3, -4));
     EXPECT_FALSE(object.is_grounded());
 }
 
@@ -242,7 +241,7 @@ TEST(CharObject, FullAndVerticalFrictionRemoveAFraction) {
     object.set_vel(L"0.1", L"0.1");
     object.apply_full_fric(L"0.1");
     object.apply_y_fric(L"0.1");
-    EXPECT_TRUE(same_point(object.state.velocity, pt("0.1", "0.1")));
+    EXPECT_EQ(object.state.velocity, pt("0.1", "0.1"));
 }
 
 TEST(CharObject, XVelocityRoundsHalfAwayFromZero) {

@@ -6,10 +6,14 @@
 #include <string_view>
 
 #include "fixedpoint/trig.hpp"
-#include "tests/unit/point_support.hpp"
+#include "src/log_positions.hpp"
+#include "tests/unit/physics_support.hpp"
 
 namespace qx::test {
 namespace {
+
+using log_positions::point_x;
+using log_positions::point_y;
 
 // ---- from_strings ----
 
@@ -32,22 +36,22 @@ TEST(PointFromStrings, ParsesBothCoordinates) {
 struct BadTextCase {
     std::string_view x, y;
     std::string_view message;
-    std::uint32_t line;  // 42 names x, 43 names y
+    Location where;  // the coordinate's place
 };
 
 TEST(PointFromStrings, ReportsTheFirstBadCoordinateAtItsOwnLocation) {
     const BadTextCase cases[] = {
-        {"1.5", "x1", "invalid digit found in string", 43},
-        {"", "", "string has no digits", 42},
-        {"1..5", "x", "more than one decimal point found in string", 42},
-        {"2", "1.2.3", "more than one decimal point found in string", 43},
-        {"999999999999999999", "0", "overflow", 42},
-        {"0", "-", "string has no digits", 43},
+        {"1.5", "x1", "invalid digit found in string", point_y},
+        {"", "", "string has no digits", point_x},
+        {"1..5", "x", "more than one decimal point found in string", point_x},
+        {"2", "1.2.3", "more than one decimal point found in string", point_y},
+        {"999999999999999999", "0", "overflow", point_x},
+        {"0", "-", "string has no digits", point_y},
     };
     for (const BadTextCase& c : cases) {
         const Failure f = failure_of([&] { Point::from_strings(c.x, c.y); });
         EXPECT_EQ(f.message(), c.message) << c.x << ", " << c.y;
-        EXPECT_TRUE(at(f, "src\\point", c.line, 16)) << c.x << ", " << c.y;
+        EXPECT_TRUE(reported_at(f, c.where)) << c.x << ", " << c.y;
     }
 }
 
@@ -57,7 +61,7 @@ TEST(PointFromStrings, EngineTextGivesTheSameResults) {
     const Failure f = failure_of(
         [] { Point::from_strings(std::wstring_view(L"1.5"), std::wstring_view(L"1\u00e9")); });
     EXPECT_EQ(f.message(), "invalid digit found in string");
-    EXPECT_TRUE(at(f, "src\\point", 43, 16));
+    EXPECT_TRUE(reported_at(f, point_y));
 }
 
 // ---- record forms ----
