@@ -3,8 +3,8 @@
 // of the log format, which scripts and the tools reading their logs depend on,
 // and they stay exactly as they are: they are not positions in this project's
 // C++ files, and moving or editing code never changes them. The method lines
-// of the two class tables (src/char/qx_object_class.cpp and
-// src/utils/fixed_math_class.cpp) and the start-up site (binding/report.hpp)
+// of the two class tables (src/char/qx_object_methods.hpp and
+// src/utils/fixed_math_methods.hpp) and the start-up site (binding/report.hpp)
 // belong to the same format.
 //
 // A method that parses one text at a place of its own names that place after
