@@ -209,9 +209,12 @@ struct MethodBinds {
     godot_method_bind* native_script_set_library;
 };
 
-// Filled by bind(), cleared by unbind(). Read only while bound.
-extern Api api;
-extern MethodBinds method_binds;
+// Filled by bind(), cleared by unbind(). Read only while bound. Hidden like
+// every symbol of the library but its entry points; said on the declaration
+// as well, so that each use reaches them directly, not through the global
+// offset table.
+extern Api api __attribute__((visibility("hidden")));
+extern MethodBinds method_binds __attribute__((visibility("hidden")));
 
 bool is_bound() noexcept;
 
