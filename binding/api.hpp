@@ -216,7 +216,16 @@ struct MethodBinds {
 extern Api api __attribute__((visibility("hidden")));
 extern MethodBinds method_binds __attribute__((visibility("hidden")));
 
-bool is_bound() noexcept;
+// Whether the tables are bound: set by bind(), cleared by unbind(). Every
+// callback of a registered class reads it first, hence inline.
+extern bool api_bound __attribute__((visibility("hidden")));
+inline bool is_bound() noexcept { return api_bound; }
+
+// What a callback that gives the engine a value hands back while unbound: a
+// nil made by the last binding (before a first binding no class exists whose
+// callbacks could ask). A nil holds no engine memory, so its bytes may be
+// handed over any number of times, with no engine function to call.
+godot_variant unbound_nil() noexcept;
 
 // Binds every table the library needs from the engine's options. On failure
 // the engine is told through the options' report callbacks (those it gave)

@@ -131,6 +131,7 @@ private:
 
     template <std::int64_t (T::*Getter)() const>
     static godot_variant get_property(godot_object* owner, void*, void* data) noexcept {
+        if (!is_bound()) return unbound_nil();
         return guarded(
             [&] {
                 if (!check_instance(owner, data)) return nil_variant();
@@ -151,6 +152,7 @@ private:
     template <void (T::*Setter)(godot_object*, std::int64_t)>
     [[gnu::flatten]] static void set_property(godot_object* owner, void*, void* data,
                                               godot_variant* value) noexcept {
+        if (!is_bound()) return;
         guarded(
             [&] {
                 if (!check_instance(owner, data)) return;
@@ -180,6 +182,7 @@ std::string null_instance_data_text(std::string_view class_name);
 // The engine calls this for every new script instance of T.
 template <typename T>
 void* create_instance(godot_object* owner, void* /*method_data*/) noexcept {
+    if (!is_bound()) return nullptr;
     try {
         if (owner == nullptr) {
             print_error(binding_site(), null_owner_text(name_of_class<T>()));
@@ -208,12 +211,14 @@ void* create_instance(godot_object* owner, void* /*method_data*/) noexcept {
 template <typename T>
 void destroy_instance(godot_object* /*owner*/, void* /*method_data*/, void* data) noexcept {
     if (data == nullptr) {
+        if (!is_bound()) return;
         try {
             print_error(binding_site(), null_instance_data_text(name_of_class<T>()));
         } catch (...) {
         }
         return;
     }
+    // Needs no engine function, so it is done while unbound as well.
     static_cast<InstanceCell<T>*>(data)->release();
 }
 

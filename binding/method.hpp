@@ -131,6 +131,7 @@ godot_variant method_entry(godot_object* object, void* /*method_data*/, void* da
     using T = typename Traits::Class;
     using Result = typename Traits::Result;
 
+    if (!is_bound()) return unbound_nil();
     try {
         if (data == nullptr) {
             print_error(default_site, missing_data_text(name_of_class<T>()));
