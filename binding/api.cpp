@@ -17,11 +17,12 @@ namespace qx::binding {
 
 Api api{};
 MethodBinds method_binds{};
+bool api_bound = false;
 
 namespace {
 
-bool bound = false;
 godot_object* library_object = nullptr;
+godot_variant kept_nil{};
 godot_string reference_text{};
 
 // The found tables, in the order of tables::all.
@@ -193,11 +194,20 @@ void look_up_method_binds() {
 
 }  // namespace
 
-bool is_bound() noexcept { return bound; }
+godot_variant unbound_nil() noexcept { return kept_nil; }
 
 bool bind(const godot_gdnative_init_options& options) noexcept {
     // A second initialisation without a termination between starts afresh
-    // rather than keep the first one's engine values and classes.
+    // rather than keep the first one's engine values and classes: they are
+    // released with the functions that made them. Should the new binding
+    // fail, the library is unbound as after any failed binding (the engine
+    // was told through its callbacks; later start-up and termination do
+    // nothing), although the engine still holds the classes the first
+    // start-up registered. Their callbacks therefore test the binding first
+    // and, while unbound, refuse without a single engine call: a method or
+    // getter hands back the kept nil, a create gives no instance data, a
+    // destroy only lets go of its cell. Keeping the old binding instead would
+    // leave the library bound to tables the engine has since replaced.
     unbind();
     BindError error;
     try {
@@ -227,7 +237,8 @@ bool bind(const godot_gdnative_init_options& options) noexcept {
 
     take_functions();
     library_object = options.gd_native_library;
-    bound = true;
+    api_bound = true;
+    api.variant_new_nil(&kept_nil);
     look_up_method_binds();
     static constexpr std::string_view reference = "Reference";
     reference_text = api.string_chars_to_utf8_with_len(reference.data(),
@@ -237,12 +248,12 @@ bool bind(const godot_gdnative_init_options& options) noexcept {
 }
 
 void unbind() noexcept {
-    if (!bound) return;
+    if (!api_bound) return;
     clear_registry();
     release_keys();
     api.string_destroy(&reference_text);
     reference_text = {};
-    bound = false;
+    api_bound = false;
     library_object = nullptr;
     method_binds = {};
     found = {};

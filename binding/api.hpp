@@ -209,11 +209,23 @@ struct MethodBinds {
     godot_method_bind* native_script_set_library;
 };
 
-// Filled by bind(), cleared by unbind(). Read only while bound.
-extern Api api;
-extern MethodBinds method_binds;
+// Filled by bind(), cleared by unbind(). Read only while bound. Hidden like
+// every symbol of the library but its entry points; said on the declaration
+// as well, so that each use reaches them directly, not through the global
+// offset table.
+extern Api api __attribute__((visibility("hidden")));
+extern MethodBinds method_binds __attribute__((visibility("hidden")));
 
-bool is_bound() noexcept;
+// Whether the tables are bound: set by bind(), cleared by unbind(). Every
+// callback of a registered class reads it first, hence inline.
+extern bool api_bound __attribute__((visibility("hidden")));
+inline bool is_bound() noexcept { return api_bound; }
+
+// What a callback that gives the engine a value hands back while unbound: a
+// nil made by the last binding (before a first binding no class exists whose
+// callbacks could ask). A nil holds no engine memory, so its bytes may be
+// handed over any number of times, with no engine function to call.
+godot_variant unbound_nil() noexcept;
 
 // Binds every table the library needs from the engine's options. On failure
 // the engine is told through the options' report callbacks (those it gave)

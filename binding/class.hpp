@@ -16,11 +16,13 @@
 #include <utility>
 
 #include "binding/api.hpp"
+#include "binding/guard.hpp"
 #include "binding/instance.hpp"
 #include "binding/method.hpp"
 #include "binding/registry.hpp"
 #include "binding/report.hpp"
 #include "binding/text.hpp"
+#include "binding/values.hpp"
 
 namespace qx::binding {
 
@@ -49,7 +51,7 @@ InstanceCell<T>* instance_of(godot_object* object) noexcept {
 // Property texts.
 std::string missing_owner_text(std::string_view class_name);
 std::string refused_property_text(bool setter, const AccessError& error);
-inline constexpr const char* incorrect_property_type_text = "Incorrect type passed to property: ";
+std::string incorrect_property_type_text(int expected_type, int given_type);
 
 template <typename T>
 class ClassBuilder {
@@ -103,65 +105,69 @@ private:
 
     // The checks before a property access; true when the call may go on.
     static bool check_instance(godot_object* owner, void* data) {
-        if (data == nullptr) {
+        if (data != nullptr && owner != nullptr) [[likely]] {
+            return true;
+        }
+        report_missing(data == nullptr);
+        return false;
+    }
+
+    // The accessors' reports, kept out of them so that their guard holds only
+    // the road that every access takes.
+    [[gnu::cold, gnu::noinline]] static void report_missing(bool data) {
+        if (data) {
             print_error(binding_site(), missing_data_text(name_of_class<T>()));
-            return false;
-        }
-        if (owner == nullptr) {
+        } else {
             print_error(binding_site(), missing_owner_text(name_of_class<T>()));
-            return false;
         }
-        return true;
+    }
+    [[gnu::cold, gnu::noinline]] static void report_wrong_type(int given) {
+        print_error(binding_site(), incorrect_property_type_text(type_int, given));
+    }
+    [[gnu::cold, gnu::noinline]] static void report_refused(bool setter,
+                                                            const AccessError& refusal) {
+        print_error(binding_site(), refused_property_text(setter, refusal));
     }
 
     template <std::int64_t (T::*Getter)() const>
     static godot_variant get_property(godot_object* owner, void*, void* data) noexcept {
-        try {
-            if (!check_instance(owner, data)) return nil_variant();
-            auto* cell = static_cast<InstanceCell<T>*>(data);
-            const CellShare<T> share(cell);
-            AccessError refusal{};
-            if (!cell->try_access(Access::shared, refusal)) {
-                print_error(binding_site(), refused_property_text(false, refusal));
-                return nil_variant();
-            }
-            const AccessHold<T> hold(*cell, Access::shared);
-            const T& value = hold.value();
-            godot_variant result;
-            api.variant_new_int(&result, (value.*Getter)());
-            return result;
-        } catch (...) {
-            report_caught(Location::here());
-            print_error(default_site, guard_text);
-            return nil_variant();
-        }
+        if (!is_bound()) return unbound_nil();
+        return guarded(
+            [&] {
+                if (!check_instance(owner, data)) return nil_variant();
+                const CellShare<T> share(static_cast<InstanceCell<T>*>(data));
+                return with_access<Access::shared>(
+                    share,
+                    [](const AccessError& refusal) {
+                        report_refused(false, refusal);
+                        return nil_variant();
+                    },
+                    [](const T& value) { return Variant::from_int((value.*Getter)()).release(); });
+            },
+            nil_variant);
     }
 
+    // Flattened: GCC would otherwise keep the guarded body apart, a call
+    // and a frame more on every write.
     template <void (T::*Setter)(godot_object*, std::int64_t)>
-    static void set_property(godot_object* owner, void*, void* data,
-                             godot_variant* value) noexcept {
-        try {
-            if (!check_instance(owner, data)) return;
-            const int given = api.variant_get_type(value);
-            if (given != type_int) {
-                print_error(binding_site(),
-                            incorrect_property_type_text + type_mismatch_text(type_int, given));
-                return;
-            }
-            const std::int64_t number = api.variant_as_int(value);
-            auto* cell = static_cast<InstanceCell<T>*>(data);
-            const CellShare<T> share(cell);
-            AccessError refusal{};
-            if (!cell->try_access(Access::exclusive, refusal)) {
-                print_error(binding_site(), refused_property_text(true, refusal));
-                return;
-            }
-            const AccessHold<T> hold(*cell, Access::exclusive);
-            (hold.value().*Setter)(owner, number);
-        } catch (...) {
-            report_caught(Location::here());
-            print_error(default_site, guard_text);
-        }
+    [[gnu::flatten]] static void set_property(godot_object* owner, void*, void* data,
+                                              godot_variant* value) noexcept {
+        if (!is_bound()) return;
+        guarded(
+            [&] {
+                if (!check_instance(owner, data)) return;
+                const int given = api.variant_get_type(value);
+                if (given != type_int) {
+                    report_wrong_type(given);
+                    return;
+                }
+                const std::int64_t number = api.variant_as_int(value);
+                const CellShare<T> share(static_cast<InstanceCell<T>*>(data));
+                with_access<Access::exclusive>(
+                    share, [](const AccessError& refusal) { report_refused(true, refusal); },
+                    [&](T& instance) { (instance.*Setter)(owner, number); });
+            },
+            [] {});
     }
 
     void* handle_;
@@ -176,6 +182,7 @@ std::string null_instance_data_text(std::string_view class_name);
 // The engine calls this for every new script instance of T.
 template <typename T>
 void* create_instance(godot_object* owner, void* /*method_data*/) noexcept {
+    if (!is_bound()) return nullptr;
     try {
         if (owner == nullptr) {
             print_error(binding_site(), null_owner_text(name_of_class<T>()));
@@ -204,12 +211,14 @@ void* create_instance(godot_object* owner, void* /*method_data*/) noexcept {
 template <typename T>
 void destroy_instance(godot_object* /*owner*/, void* /*method_data*/, void* data) noexcept {
     if (data == nullptr) {
+        if (!is_bound()) return;
         try {
             print_error(binding_site(), null_instance_data_text(name_of_class<T>()));
         } catch (...) {
         }
         return;
     }
+    // Needs no engine function, so it is done while unbound as well.
     static_cast<InstanceCell<T>*>(data)->release();
 }
 

@@ -12,31 +12,20 @@ namespace qx::binding {
 
 namespace {
 
-// A variant the engine handed over by value: destroyed exactly once.
-class Taken {
-public:
-    explicit Taken(godot_variant value) noexcept : value_(value) {}
-    Taken(const Taken&) = delete;
-    Taken& operator=(const Taken&) = delete;
-    ~Taken() { api.variant_destroy(&value_); }
-    const godot_variant* get() const noexcept { return &value_; }
-
-private:
-    godot_variant value_;
-};
-
-Taken take_key(const godot_dictionary* info, std::string_view key, const char* missing) {
+// The value under `key`, handed over by the engine. Fails (qx::Failure) with
+// the text `missing` when the key is absent.
+Variant take_key(const godot_dictionary* info, std::string_view key, const char* missing) {
     const Variant name = Variant::from_text(key);
     if (!api.dictionary_has(info, name.get())) fail(missing);
-    return Taken(api.dictionary_get(info, name.get()));
+    return Variant::adopt(api.dictionary_get(info, name.get()));
 }
 
-bool equals(const Taken& value, std::int64_t number) {
+bool equals(const Variant& value, std::int64_t number) {
     const Variant other = Variant::from_int(number);
     return api.variant_operator_equal(value.get(), other.get());
 }
 
-bool less_than(const Taken& value, std::int64_t number) {
+bool less_than(const Variant& value, std::int64_t number) {
     const Variant other = Variant::from_int(number);
     return api.variant_operator_less(value.get(), other.get());
 }
@@ -64,7 +53,7 @@ void check_engine_version() {
     }
     if (!mismatch) return;
 
-    const Taken text = take_key(info.get(), "string", "version str");
+    const Variant text = take_key(info.get(), "string", "version str");
     if (api.variant_get_type(text.get()) != type_string) fail("version str type");
     std::string message =
         "This library works only with Godot versions from 3.5.1 up to, but not including, 3.6; "

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "binding/report.hpp"
@@ -14,10 +15,12 @@ namespace qx::binding {
 
 enum class Access { shared, exclusive };
 
+// Written only when an access is refused, so a call that is granted spends
+// nothing on it: no member has a default value.
 struct AccessError {
     enum Kind { wrong_thread, conflict } kind;
-    std::uint64_t expected_thread = 0;
-    std::uint64_t found_thread = 0;
+    std::uint64_t expected_thread;
+    std::uint64_t found_thread;
 
     std::string text() const {
         if (kind == wrong_thread) {
@@ -45,13 +48,13 @@ public:
         }
         if (kind == Access::shared) {
             if (state_ < 0) {
-                error = {AccessError::conflict};
+                error = {AccessError::conflict, 0, 0};
                 return false;
             }
             ++state_;
         } else {
             if (state_ != 0) {
-                error = {AccessError::conflict};
+                error = {AccessError::conflict, 0, 0};
                 return false;
             }
             state_ = -1;
@@ -89,7 +92,9 @@ private:
     std::atomic<std::uint32_t> refs_{1};  // the engine's share
 };
 
-// A call's share of a cell, held for the call's whole length.
+// A call's share of a cell, held for the call's whole length: whatever the
+// call does before its access (the method entry reads its arguments), the
+// cell outlives it, even when the engine lets go of the instance meanwhile.
 template <typename T>
 class CellShare {
 public:
@@ -97,6 +102,8 @@ public:
     CellShare(const CellShare&) = delete;
     CellShare& operator=(const CellShare&) = delete;
     ~CellShare() { cell_->release(); }
+
+    InstanceCell<T>& cell() const noexcept { return *cell_; }
 
 private:
     InstanceCell<T>* cell_;
@@ -117,5 +124,25 @@ private:
     InstanceCell<T>* cell_;
     Access kind_;
 };
+
+// The one road from a call to an instance's value. With the share taken (the
+// caller holds it), the access is tried without waiting. Refused, the call
+// ends with refused(error): what a refusal prints or raises is the caller's.
+// Granted, body(value) runs with the access held (the value is const under
+// shared access) and gives the call's result, converted to what the engine
+// takes while the access still holds; the access ends as the body returns or
+// a failure leaves it, before the caller lets its share go.
+template <Access kind, typename T, typename Refused, typename Body>
+decltype(auto) with_access(const CellShare<T>& share, Refused&& refused, Body&& body) {
+    using Value = std::conditional_t<kind == Access::shared, const T, T>;
+    InstanceCell<T>& cell = share.cell();
+    AccessError refusal;
+    if (!cell.try_access(kind, refusal)) {
+        return std::forward<Refused>(refused)(std::as_const(refusal));
+    }
+    const AccessHold<T> hold(cell, kind);
+    Value& value = hold.value();
+    return std::forward<Body>(body)(value);
+}
 
 }  // namespace qx::binding

@@ -4,6 +4,7 @@
 
 #include "binding/class.hpp"
 #include "binding/method.hpp"
+#include "binding/text.hpp"
 
 namespace qx::binding {
 
@@ -31,6 +32,10 @@ std::string refused_property_text(bool setter, const AccessError& error) {
     return std::string(setter ? "Cannot call the property setter: "
                               : "Cannot call the property getter: ") +
            error.text();
+}
+
+std::string incorrect_property_type_text(int expected_type, int given_type) {
+    return "Incorrect type passed to property: " + type_mismatch_text(expected_type, given_type);
 }
 
 std::string null_owner_text(std::string_view class_name) {

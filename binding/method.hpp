@@ -23,6 +23,7 @@
 
 #include "binding/api.hpp"
 #include "binding/args.hpp"
+#include "binding/guard.hpp"
 #include "binding/instance.hpp"
 #include "binding/registry.hpp"
 #include "binding/report.hpp"
@@ -92,50 +93,18 @@ constexpr auto param_kinds_of(const Row& /*row*/) {
     return RowTraits<Row>::Reader::kinds;
 }
 
-// The empty record each call makes afresh: methods are registered stateless.
-struct MethodRecord {};
-
-// Engine values of the results a body may give.
-inline godot_variant nil_variant() noexcept {
-    godot_variant v;
-    api.variant_new_nil(&v);
-    return v;
-}
-
-inline godot_variant to_engine(std::int32_t value) {
-    godot_variant v;
-    api.variant_new_int(&v, static_cast<std::int64_t>(value));
-    return v;
-}
-
-inline godot_variant to_engine(bool value) {
-    godot_variant v;
-    api.variant_new_bool(&v, value);
-    return v;
-}
-
-inline godot_variant to_engine(FixedNum value) {
-    const DecimalText text = print(value);
-    godot_string s =
-        api.string_chars_to_utf8_with_len(text.data(), static_cast<godot_int>(text.size()));
-    godot_variant v;
-    api.variant_new_string(&v, &s);
-    api.string_destroy(&s);
-    return v;
-}
-
-// Any other result has its engine form beside its type, found by
-// argument-dependent lookup: Variant to_variant(const R&).
-template <typename R>
-godot_variant to_engine(const R& value) {
-    return to_variant(value).release();
-}
+// Engine values of the results a body may give. Each goes through a Variant
+// and is handed over with release(); any result type beyond these has its
+// engine form beside its type, found by argument-dependent lookup:
+// Variant to_variant(const R&).
+inline godot_variant nil_variant() noexcept { return Variant().release(); }
+inline Variant to_variant(std::int32_t value) noexcept { return Variant::from_int(value); }
+inline Variant to_variant(bool value) noexcept { return Variant::from_bool(value); }
+inline Variant to_variant(FixedNum value) { return Variant::from_text(print(value).view()); }
 
 // The texts of the call road.
 inline constexpr const char* refused_hint_text =
     "see the binding layer's notes on per-instance data (instance cells) for more information";
-inline constexpr const char* guard_text =
-    "a method call failed; its failure report went to the standard error stream";
 
 std::string missing_data_text(std::string_view class_name);
 std::string missing_object_text(std::string_view class_name);
@@ -173,8 +142,8 @@ godot_variant method_entry(godot_object* object, void* /*method_data*/, void* da
     using Traits = MethodTraits<std::remove_cv_t<decltype(Row::function)>>;
     using T = typename Traits::Class;
     using Result = typename Traits::Result;
-    using Held = std::conditional_t<Traits::access == Access::shared, const T, T>;
 
+    if (!is_bound()) return unbound_nil();
     try {
         if (data == nullptr) {
             print_error(default_site, missing_data_text(name_of_class<T>()));
@@ -188,44 +157,42 @@ godot_variant method_entry(godot_object* object, void* /*method_data*/, void* da
         return nil_variant();
     }
 
-    try {
-        auto* cell = static_cast<InstanceCell<T>*>(data);
-        const CellShare<T> share(cell);
-        [[maybe_unused]] const MethodRecord record{};
-
-        typename Traits::Reader args;
-        if (!args.read(argc, argv)) {
-            const MethodSite site(T::class_name, row.name, T::file_text, row.line);
-            args.report_faults(site.get(), row.params);
-            return nil_variant();
-        }
-        if (args.has_surplus()) {
-            const MethodSite site(T::class_name, row.name, T::file_text, row.line);
-            args.report_surplus(site.get());
-            return nil_variant();
-        }
-
-        AccessError refusal{};
-        if (!cell->try_access(Traits::access, refusal)) {
-            const Site site{T::file_text, unset_text, row.line};
-            print_error(site, refused_call_text(refusal));
-            print_error(site, refused_hint_text);
-            return nil_variant();
-        }
-        const AccessHold<T> hold(*cell, Traits::access);
-        Held& value = hold.value();
-        if constexpr (std::is_void_v<Result>) {
-            args.apply([&](auto&&... a) { (value.*Row::function)(a...); });
-            return nil_variant();
-        } else {
-            return to_engine(
-                args.apply([&](auto&&... a) -> Result { return (value.*Row::function)(a...); }));
-        }
-    } catch (...) {
-        report_caught(Location::here());
-        print_error(default_site, guard_text);
-        return nil_variant();
-    }
+    return guarded(
+        [&] {
+            const CellShare<T> share(static_cast<InstanceCell<T>*>(data));
+            typename Traits::Reader args;
+            if (!args.read(argc, argv)) {
+                const MethodSite site(T::class_name, row.name, T::file_text, row.line);
+                args.report_faults(site.get(), row.params);
+                return nil_variant();
+            }
+            if (args.has_surplus()) {
+                const MethodSite site(T::class_name, row.name, T::file_text, row.line);
+                args.report_surplus(site.get());
+                return nil_variant();
+            }
+            return with_access<Traits::access>(
+                share,
+                [](const AccessError& refusal) {
+                    const Site site{T::file_text, unset_text, row.line};
+                    print_error(site, refused_call_text(refusal));
+                    print_error(site, refused_hint_text);
+                    return nil_variant();
+                },
+                [&](auto& value) {
+                    if constexpr (std::is_void_v<Result>) {
+                        args.apply([&](auto&&... a) { (value.*Row::function)(a...); });
+                        // nil_variant() written out: GCC would keep it a call here.
+                        return Variant().release();
+                    } else {
+                        return to_variant(args.apply([&](auto&&... a) -> Result {
+                                   return (value.*Row::function)(a...);
+                               }))
+                            .release();
+                    }
+                });
+        },
+        nil_variant);
 }
 
 }  // namespace qx::binding

@@ -6,32 +6,6 @@
 
 namespace qx::binding {
 
-EngineString::EngineString(EngineString&& other) noexcept
-    : value_(other.value_), owned_(other.owned_) {
-    other.owned_ = false;
-}
-
-EngineString::~EngineString() {
-    if (owned_) api.string_destroy(&value_);
-}
-
-EngineString EngineString::of(const godot_variant& value) {
-    return EngineString(api.variant_as_string(&value));
-}
-
-EngineString EngineString::from_utf8(std::string_view text) {
-    return EngineString(
-        api.string_chars_to_utf8_with_len(text.data(), static_cast<godot_int>(text.size())));
-}
-
-std::wstring_view EngineString::view() const noexcept {
-    if (!owned_) return {};
-    const wchar_t* chars = api.string_wide_str(&value_);
-    const godot_int length = api.string_length(&value_);
-    if (chars == nullptr || length <= 0) return {};
-    return {chars, static_cast<std::size_t>(length)};
-}
-
 std::string EngineString::utf8() const {
     if (!owned_) return {};
     godot_char_string bytes = api.string_utf8(&value_);

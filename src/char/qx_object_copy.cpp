@@ -18,16 +18,15 @@ void QxObject::copy_to(const binding::Variant& instance) const {
     if (cell == nullptr) fail(unwrap_none_text, log_positions::qx_object::copy_to_no_instance);
     const binding::CellShare<QxObject> share(cell);
 
-    binding::AccessError refusal{};
-    if (!cell->try_access(binding::Access::exclusive, refusal)) {
-        fail(unwrap_err_text, refusal.text(), log_positions::qx_object::copy_to_refused);
-    }
-    {
-        const binding::AccessHold<QxObject> hold(*cell, binding::Access::exclusive);
-        QxObject& copy = hold.value();
-        copy.state = state;  // ObjectState is plain data: the copy is exact
-        copy.id = id;
-    }
+    binding::with_access<binding::Access::exclusive>(
+        share,
+        [](const binding::AccessError& refusal) {
+            fail(unwrap_err_text, refusal.text(), log_positions::qx_object::copy_to_refused);
+        },
+        [this](QxObject& copy) {
+            copy.state = state;  // ObjectState is plain data: the copy is exact
+            copy.id = id;
+        });
 }
 
 }  // namespace qx
