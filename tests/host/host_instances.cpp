@@ -172,7 +172,7 @@ TEST_F(InstanceTest, WrongThreadIsRefusedAndChangesNothing) {
     Value result = text("not called");
     on_other_thread([&] { result = engine().call(o, "apply_force", {integer(3), integer(-2)}); });
     EXPECT_EQ(result, nil());
-    EXPECT_TRUE(wrong_thread_refusal(engine().prints(), refusal_site("QxObject", 139)));
+    EXPECT_TRUE(wrong_thread_refusal(engine().prints(), refusal_site("QxObject", "apply_force")));
 
     // No force was added: integrating the forces leaves the body at rest.
     const Value before = call(o, "get_data");
@@ -189,7 +189,7 @@ TEST_F(InstanceTest, WrongThreadIsRefusedAndChangesNothing) {
 TEST_F(InstanceTest, WrongThreadWithArgumentFaultPrintsOnlyTheFault) {
     Object* o = engine().create_instance("QxObject");
     on_other_thread([&] { engine().call(o, "apply_force", {text("3"), integer(-2)}); });
-    const Site site = method_site("QxObject", "apply_force", 139);
+    const Site site = method_site("QxObject", "apply_force");
     EXPECT_EQ(engine().prints(),
               std::vector{error_at(site, convert_text("x", 0, value_text(word_string, "3"), "i32",
                                                       word_int, word_string))});
@@ -204,10 +204,10 @@ TEST_F(InstanceTest, WrongThreadForFixedMath) {
     Value result;
     on_other_thread([&] { result = engine().call(math, "floor", {text("1.5")}); });
     EXPECT_EQ(result, nil());
-    EXPECT_TRUE(wrong_thread_refusal(engine().prints(), refusal_site("FixedMath", 254)));
+    EXPECT_TRUE(wrong_thread_refusal(engine().prints(), refusal_site("FixedMath", "floor")));
     engine().clear_prints();
     on_other_thread([&] { result = engine().call(math, "div", {text("1"), text("2")}); });
-    EXPECT_TRUE(wrong_thread_refusal(engine().prints(), refusal_site("FixedMath", 64)));
+    EXPECT_TRUE(wrong_thread_refusal(engine().prints(), refusal_site("FixedMath", "div")));
 }
 
 TEST_F(InstanceTest, WrongThreadForTheProperty) {
@@ -271,7 +271,7 @@ TEST_F(InstanceTest, ConflictingAccessIsRefusedWithoutWaiting) {
         });
     EXPECT_EQ(outer.keys(), std::vector<std::string>{"object_data"});
     const std::string exclusive_refused =
-        conflict_text(engine().prints(), refusal_site("QxObject", 197));
+        conflict_text(engine().prints(), refusal_site("QxObject", "set_position"));
     for (const Value& v : inner) EXPECT_EQ(v, nil());
     EXPECT_EQ(call(o, "get_data")["object_data"]["position_x"], integer(0))
         << "the refused call changed the object";
@@ -286,7 +286,8 @@ TEST_F(InstanceTest, ConflictingAccessIsRefusedWithoutWaiting) {
         },
         [&] { engine().call(o, "is_grounded"); });
     for (const Print& p : engine().prints()) refusals.push_back(p);
-    const std::string shared_refused = conflict_text(refusals, refusal_site("QxObject", 237));
+    const std::string shared_refused =
+        conflict_text(refusals, refusal_site("QxObject", "is_grounded"));
     EXPECT_EQ(shared_refused, exclusive_refused) << "one sentence serves both";
 
     // Afterwards the object is free again, and the outer call did its work.

@@ -11,10 +11,13 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "binding/report.hpp"
+#include "src/char/qx_object_methods.hpp"
 #include "src/log_positions.hpp"
+#include "src/utils/fixed_math_methods.hpp"
 #include "tests/host/sim/engine.hpp"
 
 namespace qx::host {
@@ -80,11 +83,29 @@ inline std::string file_of(std::string_view class_name) {
     return class_name == "QxObject" ? log_positions::qx_object_file
                                     : log_positions::fixed_math_file;
 }
-inline Site method_site(std::string_view class_name, std::string_view method, int line) {
-    return {file_of(class_name), std::string(class_name) + " :: " + std::string(method), line};
+// The line a method's reports carry, from the class's method table: the
+// tables hold the frozen numbers, the tests name the method.
+inline int method_line(std::string_view class_name, std::string_view method) {
+    int line = -1;
+    const auto find = [&](const auto& table) {
+        std::apply([&](const auto&... row) { ((row.name == method ? line = row.line : 0), ...); },
+                   table);
+    };
+    if (class_name == "QxObject") {
+        find(qx_object_methods);
+    } else {
+        find(fixed_math_methods);
+    }
+    EXPECT_NE(line, -1) << class_name << " has no method " << method;
+    return line;
 }
-inline Site refusal_site(std::string_view class_name, int line) {
-    return {file_of(class_name), "<unset>", line};
+inline Site method_site(std::string_view class_name, std::string_view method) {
+    return {file_of(class_name), std::string(class_name) + " :: " + std::string(method),
+            method_line(class_name, method)};
+}
+// A refused call prints at its method's line with the function text "<unset>".
+inline Site refusal_site(std::string_view class_name, std::string_view method) {
+    return {file_of(class_name), "<unset>", method_line(class_name, method)};
 }
 inline Site site_of(const binding::Site& site) {
     return {site.file, site.function, static_cast<int>(site.line)};
