@@ -116,17 +116,19 @@ private:
     // the road that every access takes.
     [[gnu::cold, gnu::noinline]] static void report_missing(bool data) {
         if (data) {
-            print_error(binding_site(), missing_data_text(name_of_class<T>()));
+            print_error(binding_sites::missing_data, missing_data_text(name_of_class<T>()));
         } else {
-            print_error(binding_site(), missing_owner_text(name_of_class<T>()));
+            print_error(binding_sites::missing_owner, missing_owner_text(name_of_class<T>()));
         }
     }
     [[gnu::cold, gnu::noinline]] static void report_wrong_type(int given) {
-        print_error(binding_site(), incorrect_property_type_text(type_int, given));
+        print_error(binding_sites::wrong_property_type,
+                    incorrect_property_type_text(type_int, given));
     }
     [[gnu::cold, gnu::noinline]] static void report_refused(bool setter,
                                                             const AccessError& refusal) {
-        print_error(binding_site(), refused_property_text(setter, refusal));
+        print_error(setter ? binding_sites::setter_refused : binding_sites::getter_refused,
+                    refused_property_text(setter, refusal));
     }
 
     template <std::int64_t (T::*Getter)() const>
@@ -185,11 +187,12 @@ void* create_instance(godot_object* owner, void* /*method_data*/) noexcept {
     if (!is_bound()) return nullptr;
     try {
         if (owner == nullptr) {
-            print_error(binding_site(), null_owner_text(name_of_class<T>()));
+            print_error(binding_sites::null_owner, null_owner_text(name_of_class<T>()));
             return nullptr;
         }
         if (!is_reference(owner)) {
-            print_error(binding_site(), incompatible_owner_text(name_of_class<T>()));
+            print_error(binding_sites::incompatible_owner,
+                        incompatible_owner_text(name_of_class<T>()));
             return nullptr;
         }
     } catch (...) {
@@ -200,7 +203,8 @@ void* create_instance(godot_object* owner, void* /*method_data*/) noexcept {
     } catch (...) {
         report_caught(Location::here());
         try {
-            print_error(binding_site(), constructor_failed_text(name_of_class<T>()));
+            print_error(binding_sites::constructor_failed,
+                        constructor_failed_text(name_of_class<T>()));
         } catch (...) {
         }
         return nullptr;
@@ -213,7 +217,8 @@ void destroy_instance(godot_object* /*owner*/, void* /*method_data*/, void* data
     if (data == nullptr) {
         if (!is_bound()) return;
         try {
-            print_error(binding_site(), null_instance_data_text(name_of_class<T>()));
+            print_error(binding_sites::null_instance_data,
+                        null_instance_data_text(name_of_class<T>()));
         } catch (...) {
         }
         return;

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -27,18 +26,22 @@ inline constexpr Site default_site{unset_text, unset_text, 0};
 inline constexpr std::uint32_t startup_line = 16;
 inline constexpr Site startup_site{"src\\lib", unset_text, startup_line};
 
-// A site of the binding layer itself: this source file and line.
-#if defined(__cpp_lib_source_location)
-constexpr Site binding_site(std::source_location at = std::source_location::current()) {
-    return {at.file_name(), unset_text, static_cast<std::uint32_t>(at.line())};
-}
-#else
-// clang 14 over libstdc++ (the fuzz build) has no std::source_location.
-constexpr Site binding_site(const char* file = __builtin_FILE(),
-                            std::uint32_t line = __builtin_LINE()) {
-    return {file, unset_text, line};
-}
-#endif
+// The sites of the binding layer's own reports: the create and destroy
+// callbacks and the property accessors. Their texts are frozen like the two
+// sites above: the file and lines where these reports were first written,
+// kept as they are wherever the code that prints them moves.
+namespace binding_sites {
+inline constexpr const char* file = "binding/class.hpp";
+inline constexpr Site missing_data{file, unset_text, 107};
+inline constexpr Site missing_owner{file, unset_text, 111};
+inline constexpr Site getter_refused{file, unset_text, 125};
+inline constexpr Site wrong_property_type{file, unset_text, 147};
+inline constexpr Site setter_refused{file, unset_text, 156};
+inline constexpr Site null_owner{file, unset_text, 181};
+inline constexpr Site incompatible_owner{file, unset_text, 185};
+inline constexpr Site constructor_failed{file, unset_text, 196};
+inline constexpr Site null_instance_data{file, unset_text, 208};
+}  // namespace binding_sites
 
 // The engine's error and warning prints; the message is passed as text,
 // never as a format.

@@ -7,6 +7,12 @@ namespace {
 
 using InstanceTest = StartedTest;
 
+const std::string missing_data_words =
+    ": the instance data is null, most likely because its constructor failed";
+std::string null_instance_data(const std::string& class_name) {
+    return "The instance data of " + class_name + " is null; did its constructor fail?";
+}
+
 bool mentions(const Print& p, std::string_view word) {
     return p.description.find(word) != std::string::npos;
 }
@@ -20,47 +26,39 @@ struct ClassCase {
 
 class StatelessInstance : public InstanceTest, public ::testing::WithParamInterface<ClassCase> {
 protected:
-    // One error print of the binding layer, naming the class.
-    Print one_construction_error() {
-        const std::vector<Print> prints = engine().prints();
-        EXPECT_EQ(prints.size(), 1u);
-        if (prints.empty()) return {};
-        EXPECT_EQ(prints[0].kind, Print::error);
-        EXPECT_EQ(prints[0].function, "<unset>");
-        EXPECT_TRUE(mentions(prints[0], GetParam().name)) << prints[0].description;
-        return prints[0];
+    std::string name() const { return GetParam().name; }
+
+    // Exactly one error print of the binding layer: this text at this site.
+    void expect_one_print(const binding::Site& site, const std::string& description) {
+        EXPECT_EQ(engine().prints(), std::vector{error_at(site_of(site), description)});
     }
 
     // The instance has no data: calls and the destroy callback report it.
     void expect_refused_later(Object* instance) {
         engine().clear_prints();
         EXPECT_EQ(engine().call(instance, GetParam().method, GetParam().args), nil());
-        std::vector<Print> prints = engine().prints();
-        ASSERT_EQ(prints.size(), 1u);
-        EXPECT_EQ(prints[0].kind, Print::error);
-        EXPECT_TRUE(at_site(prints[0], default_site));
-        EXPECT_TRUE(mentions(prints[0], GetParam().name)) << prints[0].description;
+        expect_one_print(binding::default_site, name() + missing_data_words);
 
         engine().clear_prints();
         engine().destroy_instance(instance);
-        prints = engine().prints();
-        ASSERT_EQ(prints.size(), 1u);
-        EXPECT_TRUE(mentions(prints[0], GetParam().name)) << prints[0].description;
+        expect_one_print(binding::binding_sites::null_instance_data, null_instance_data(name()));
     }
 };
 
 TEST_P(StatelessInstance, NullOwnerGivesNoState) {
     Object* instance = engine().create_instance(GetParam().name, Owner::null);
     EXPECT_EQ(instance->userdata, nullptr);
-    one_construction_error();
+    expect_one_print(binding::binding_sites::null_owner,
+                     "Constructing " + name() + " failed: the owner pointer is null");
     expect_refused_later(instance);
 }
 
 TEST_P(StatelessInstance, OwnerThatIsNoReferenceGivesNoState) {
     Object* instance = engine().create_instance(GetParam().name, Owner::plain);
     EXPECT_EQ(instance->userdata, nullptr);
-    const Print print = one_construction_error();
-    EXPECT_TRUE(mentions(print, "Reference")) << print.description;
+    expect_one_print(binding::binding_sites::incompatible_owner,
+                     "Constructing " + name() +
+                         " failed: the owner is of an incompatible type, expected Reference");
     // The owner was asked, through Object.is_class.
     const std::vector<std::string> binds = engine().method_bind_calls();
     EXPECT_NE(std::find(binds.begin(), binds.end(), "Object.is_class"), binds.end());
@@ -70,10 +68,7 @@ TEST_P(StatelessInstance, OwnerThatIsNoReferenceGivesNoState) {
 TEST_P(StatelessInstance, DestroyWithNullDataIsReported) {
     Object* owner = engine().make_object("Reference");
     engine().destroy_raw(GetParam().name, owner, nullptr);
-    const std::vector<Print> prints = engine().prints();
-    ASSERT_EQ(prints.size(), 1u);
-    EXPECT_EQ(prints[0].kind, Print::error);
-    EXPECT_TRUE(mentions(prints[0], GetParam().name)) << prints[0].description;
+    expect_one_print(binding::binding_sites::null_instance_data, null_instance_data(name()));
 }
 
 TEST_P(StatelessInstance, CallWithoutEngineObjectIsRefused) {
@@ -82,10 +77,10 @@ TEST_P(StatelessInstance, CallWithoutEngineObjectIsRefused) {
     EXPECT_EQ(engine().call_raw(GetParam().name, GetParam().method, nullptr, instance->userdata,
                                 GetParam().args),
               nil());
-    const std::vector<Print> prints = engine().prints();
-    ASSERT_EQ(prints.size(), 1u);
-    EXPECT_TRUE(at_site(prints[0], default_site));
-    EXPECT_TRUE(mentions(prints[0], GetParam().name)) << prints[0].description;
+    expect_one_print(binding::default_site,
+                     name() +
+                         ": the base object of the instance is null, which points to a "
+                         "fault in the engine");
     // The instance itself is fine.
     engine().clear_prints();
     engine().call(instance, GetParam().method, GetParam().args);
@@ -126,12 +121,12 @@ TEST_P(IdOfAnotherType, IsRefusedAndKeepsTheId) {
     Object* o = engine().create_instance("QxObject");
     engine().set_property(o, "id", integer(7));
     engine().set_property(o, "id", GetParam().value);
-    const std::vector<Print> prints = engine().prints();
-    ASSERT_EQ(prints.size(), 1u);
-    EXPECT_EQ(prints[0].kind, Print::error);
-    EXPECT_EQ(prints[0].description,
-              std::string("Incorrect type passed to property: invalid variant type: expected ") +
-                  word_int + ", got " + GetParam().word);
+    EXPECT_EQ(
+        engine().prints(),
+        std::vector{error_at(
+            site_of(binding::binding_sites::wrong_property_type),
+            std::string("Incorrect type passed to property: invalid variant type: expected ") +
+                word_int + ", got " + GetParam().word)});
     EXPECT_EQ(engine().get_property(o, "id"), integer(7));
 }
 
@@ -146,12 +141,9 @@ TEST_F(InstanceTest, IdOfAnInstanceWithoutStateIsReported) {
     engine().clear_prints();
     EXPECT_EQ(engine().get_property(o, "id"), nil());
     engine().set_property(o, "id", integer(3));
-    const std::vector<Print> prints = engine().prints();
-    ASSERT_EQ(prints.size(), 2u);
-    for (const Print& p : prints) {
-        EXPECT_EQ(p.function, "<unset>");
-        EXPECT_TRUE(mentions(p, "QxObject")) << p.description;
-    }
+    const Print missing = error_at(site_of(binding::binding_sites::missing_data),
+                                   std::string("QxObject") + missing_data_words);
+    EXPECT_EQ(engine().prints(), (std::vector{missing, missing}));
 }
 
 TEST_F(InstanceTest, IdWithoutOwnerIsReported) {
@@ -159,9 +151,9 @@ TEST_F(InstanceTest, IdWithoutOwnerIsReported) {
     engine().set_property(o, "id", integer(3));
     EXPECT_EQ(engine().get_property_raw("QxObject", "id", nullptr, o->userdata), nil());
     engine().set_property_raw("QxObject", "id", nullptr, o->userdata, integer(9));
-    const std::vector<Print> prints = engine().prints();
-    ASSERT_EQ(prints.size(), 2u);
-    for (const Print& p : prints) EXPECT_TRUE(mentions(p, "QxObject")) << p.description;
+    const Print missing = error_at(site_of(binding::binding_sites::missing_owner),
+                                   "QxObject: the owner pointer is null");
+    EXPECT_EQ(engine().prints(), (std::vector{missing, missing}));
     EXPECT_EQ(engine().get_property(o, "id"), integer(3));
 }
 
@@ -221,11 +213,15 @@ TEST_F(InstanceTest, WrongThreadForTheProperty) {
     EXPECT_EQ(got, nil());
     const std::vector<Print> prints = engine().prints();
     ASSERT_EQ(prints.size(), 2u);
-    for (const Print& p : prints) {
-        EXPECT_EQ(p.kind, Print::error);
-        EXPECT_TRUE(mentions(p, wrong_thread_words)) << p.description;
+    const std::vector<std::pair<binding::Site, std::string>> wanted{
+        {binding::binding_sites::getter_refused, "Cannot call the property getter: "},
+        {binding::binding_sites::setter_refused, "Cannot call the property setter: "}};
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        EXPECT_EQ(prints[i].kind, Print::error);
+        EXPECT_TRUE(at_site(prints[i], site_of(wanted[i].first)));
+        EXPECT_EQ(prints[i].description.rfind(wanted[i].second + wrong_thread_words, 0), 0u)
+            << prints[i].description;
     }
-    EXPECT_NE(prints[0].description, prints[1].description) << "getter and setter told apart";
     EXPECT_EQ(engine().get_property(o, "id"), integer(5));
 }
 

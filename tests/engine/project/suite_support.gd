@@ -95,9 +95,8 @@ func check(ok, what):
 
 # ---- wanted entries -----------------------------------------------------------
 
-# An error print of the library. A null file and line stand for any site: one
-# that is a position in the library's C++ source, not fixed for scripts.
-static func error_print(function, description, file = null, line = null):
+# An error print of the library.
+static func error_print(function, description, file, line):
 	return EngineLog.record("ERROR", function, description, file, line)
 
 
@@ -115,8 +114,7 @@ static func guard_print():
 
 
 # One wanted entry: the same kind and fields. Of a text field, "~text" occurs
-# in the field, ">text" ends it, anything else is the whole field; a null
-# field is any value.
+# in the field, ">text" ends it, anything else is the whole field.
 func entry_matches(entry, want):
 	if not same(entry.keys(), want.keys()):
 		return false
@@ -127,8 +125,6 @@ func entry_matches(entry, want):
 
 
 func field_matches(value, want):
-	if want == null:
-		return true
 	if typeof(want) != TYPE_STRING or typeof(value) != TYPE_STRING:
 		return same(value, want)
 	if want.begins_with("~"):

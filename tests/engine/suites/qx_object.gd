@@ -518,15 +518,15 @@ func other_thread():
 	expect_log(method_error("is_grounded", "an excessive argument is given: I64(1)", 237),
 		"a surplus argument from another thread")
 
-	# The property from another thread; the accessors print at a site in the
-	# binding's C++ source, which scripts cannot rely on: any site.
+	# The property from another thread: the accessors print at sites of the
+	# binding layer's own.
 	o.id = 7
 	r = call_on_thread_fn(o, "_thread_get_id")
 	check(same(r, [null]), "the id from another thread is nil")
-	expect_log([error_print("<unset>", "~Cannot call the property getter: accessing from the wrong thread, expected ")],
+	expect_log([error_print("<unset>", "~Cannot call the property getter: accessing from the wrong thread, expected ", "binding/class.hpp", 125)],
 		"the id from another thread")
 	call_on_thread_fn(o, "_thread_set_id")
-	expect_log([error_print("<unset>", "~Cannot call the property setter: accessing from the wrong thread, expected ")],
+	expect_log([error_print("<unset>", "~Cannot call the property setter: accessing from the wrong thread, expected ", "binding/class.hpp", 156)],
 		"setting the id from another thread")
 	check(same(o.id, 7), "the id keeps its value")
 
@@ -610,10 +610,10 @@ func property_id():
 	check(same(o.id, 1), "the id starts at 1")
 	o.id = -5
 	check(same(o.id, -5), "the id stores -5")
-	# Printed at a site in the binding's C++ source: any site.
+	# Printed at a site of the binding layer's own.
 	for row in [[2.0, "F64"], ["3", "GodotString"], [null, "Nil"], [true, "Bool"]]:
 		o.id = row[0]
-		expect_log([error_print("<unset>", "Incorrect type passed to property: invalid variant type: expected I64, got " + row[1])],
+		expect_log([error_print("<unset>", "Incorrect type passed to property: invalid variant type: expected I64, got " + row[1], "binding/class.hpp", 147)],
 			"setting the id to %s" % show(row[0]))
 		check(same(o.id, -5), "a wrong type keeps the id")
 	o.set("id", 1 << 40)
