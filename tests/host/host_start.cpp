@@ -276,8 +276,14 @@ INSTANTIATE_TEST_SUITE_P(Matrix, EngineVersion,
                                            VersionCase{3, 2, 3, true}),
                          [](const auto& info) {
                              const VersionCase& c = info.param;
-                             return "V" + std::to_string(c.major) + "_" + std::to_string(c.minor) +
-                                    "_" + std::to_string(c.patch);
+                             // Appended: "literal" + temporary trips GCC 12's false
+                             // -Wrestrict at -O3 (its bug 105329).
+                             return std::string("V")
+                                 .append(std::to_string(c.major))
+                                 .append("_")
+                                 .append(std::to_string(c.minor))
+                                 .append("_")
+                                 .append(std::to_string(c.patch));
                          });
 
 // An engine without the singleton or a version key cannot be checked: the

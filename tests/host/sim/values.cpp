@@ -281,7 +281,13 @@ std::string Value::text() const {
         case Type::string:
             return s_;
         case Type::vector2:
-            return "(" + real_text(v_.x) + ", " + real_text(v_.y) + ")";
+            // Appended rather than "literal" + temporary: GCC 12 at -O3 warns
+            // falsely (-Wrestrict, its bug 105329) inside the insert that makes.
+            return std::string("(")
+                .append(real_text(v_.x))
+                .append(", ")
+                .append(real_text(v_.y))
+                .append(")");
         case Type::object:
             if (o_ == nullptr) return "[Object:null]";
             return "[" + o_->class_name() + ":" + std::to_string(o_->id()) + "]";

@@ -117,6 +117,8 @@ struct ErrorCase {
     ParseError kind;
 };
 
+// Where GCC 12 at -O3 warned falsely on "literal" + temporary (-Wrestrict,
+// its bug 105329, inside the insert that form makes), texts are appended.
 std::vector<ErrorCase> error_cases() {
     std::vector<ErrorCase> v = {
         {"", ParseError::no_digits},
@@ -151,7 +153,7 @@ std::vector<ErrorCase> error_cases() {
         {"140737488355327.999993", ParseError::overflow},
         {"-140737488355328.000008", ParseError::overflow},
         {"999999999999999", ParseError::overflow},
-        {"1" + std::string(64, '0'), ParseError::overflow},
+        {std::string("1").append(64, '0'), ParseError::overflow},
         {std::string(3000, '0') + "1" + std::string(3000, '0') + ".5", ParseError::overflow},
         // The scan's faults come before overflow, wherever they stand.
         {std::string(5000, '9') + "x", ParseError::invalid_digit},
@@ -176,7 +178,7 @@ TEST(FixedParse, ErrorKindsAndTheirPrecedence) {
 
 TEST(FixedParse, LongTextsThatFit) {
     EXPECT_EQ(num(std::string(4000, '0') + "12.5"), num("12.5"));
-    EXPECT_EQ(num("-" + std::string(4000, '0') + "." + std::string(4000, '0')), raw(0));
+    EXPECT_EQ(num(std::string("-").append(4000, '0').append(".").append(4000, '0')), raw(0));
     // Past the sixth digit only the midpoint comparison counts, however long.
     EXPECT_EQ(num("0.00002288818359375" + std::string(4000, '0')), raw(2));
     EXPECT_EQ(num("0.00002288818359375" + std::string(4000, '0') + "1"), raw(2));
@@ -274,7 +276,8 @@ TEST(FixedPrint, RoundTripOfEveryFraction) {
                 std::string_view t = text.view();
                 // The whole part is the value's own, with at most five
                 // fraction digits and no trailing zero.
-                std::string whole = (sign < 0 && value != 0 ? "-" : "") + std::to_string(w);
+                std::string whole = sign < 0 && value != 0 ? "-" : "";
+                whole += std::to_string(w);
                 ASSERT_EQ(t.substr(0, whole.size()), whole) << value;
                 std::string_view rest = t.substr(whole.size());
                 if (!rest.empty()) {

@@ -56,7 +56,7 @@ const char* kind_word(ParamKind kind) {
 }
 
 template <typename>
-inline constexpr bool unclassified = false;
+struct unclassified : std::false_type {};
 
 // The script's view of a body's result type. A result type not listed here
 // stops the build until the reference says what scripts get from it.
@@ -74,7 +74,8 @@ constexpr const char* result_word() {
                          std::is_same_v<R, PointStrings> || std::is_same_v<R, PointInts>) {
         return "Dictionary";
     } else {
-        static_assert(unclassified<R>, "say which engine value scripts get from this result");
+        static_assert(unclassified<R>::value,
+                      "say which engine value scripts get from this result");
     }
 }
 
