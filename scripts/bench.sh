@@ -23,8 +23,8 @@ build=${QX_BENCH_BUILD_DIR:-build-bench}
 repetitions=9
 if [ -n "${QX_BENCH_QUICK:-}" ]; then repetitions=3; fi
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQX_BUILD_TESTS=OFF \
-    -DQX_REQUIRE_BENCHMARK=ON >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
+    -DQX_BUILD_TESTS=OFF -DQX_REQUIRE_BENCHMARK=ON >/dev/null
 cmake --build "$build" --target qx qx_bench qx_sizes -j "$(nproc)" >/dev/null
 
 results="$build/results"
@@ -120,6 +120,9 @@ $1 == "RESULT" {
         r = a > 0 ? b / a : 0
         row("game: " what, num(a) " ms", num(b) " ms", sprintf("%.2fx faster", r), ">= 5x faster",
             r >= 5 ? "yes" : "NO")
+    } else if (group == "memory" && $4 == "not counted") {
+        sub(/ \(bytes\)$/, "", what)
+        row("memory: " what, "not counted by this engine build", "", "", "-", "-")
     } else if (group == "memory" && b == 160) {
         row("memory: " what, a " B", "", "", "<= 160 B", a <= 160 ? "yes" : "NO")
     } else if (group == "memory") {
