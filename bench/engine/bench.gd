@@ -6,12 +6,15 @@
 # Every figure is printed as one line "RESULT|<group>|<name>|<qx>|<reference>"
 # (nanoseconds, or bytes for memory); each timing is the median of ROUNDS
 # rounds, the two sides of a pair interleaved in every round. Timings are net
-# of the empty loop, which is reported on its own line.
+# of the empty loop, which is reported on its own line. A figure that the
+# running engine build does not count is printed as "not counted" on both
+# sides.
 extends SceneTree
 
 const GAME_OBJECTS = 1000
 const GAME_STEPS = 600
 const LIVE_INSTANCES = 100000
+const NOT_COUNTED = "not counted"
 # QX_BENCH_QUICK=1 gives fewer calls and rounds.
 var CALLS = 200000
 var ROUNDS = 9
@@ -442,8 +445,15 @@ func memory():
 	var g = live(GdObject, keep_gd)
 	keep_qx.clear()
 	keep_gd.clear()
+	# Release builds of the engine keep no count of its static memory: they
+	# report 0 for it, which is no figure of what an instance takes.
+	var static_q = q[0]
+	var static_g = g[0]
+	if OS.get_static_memory_usage() == 0:
+		static_q = NOT_COUNTED
+		static_g = NOT_COUNTED
 	return [
-		["memory", "engine static memory per live instance (bytes)", q[0], g[0]],
+		["memory", "engine static memory per live instance (bytes)", static_q, static_g],
 		["memory", "resident size per live instance (bytes)", q[1], g[1]],
 	]
 
