@@ -21,8 +21,22 @@ ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
 grep -h '^figures: ' build/Testing/Temporary/LastTest.log || true
 
 # Reliability: AddressSanitizer, UndefinedBehaviorSanitizer and
-# ThreadSanitizer builds, libFuzzer targets, valgrind's memcheck.
-bash scripts/sanitize.sh
-bash scripts/fuzz.sh 20
-bash scripts/valgrind.sh build/lib/libqx.so
+# ThreadSanitizer builds, libFuzzer targets, valgrind's memcheck. Valgrind
+# needs only the library built above and runs its suites on a few cores for
+# most of this part, so it goes on beside the sanitizer builds and the fuzz
+# targets; its report follows theirs.
+valgrind_log="$(mktemp)"
+trap 'rm -f "$valgrind_log"' EXIT
+bash scripts/valgrind.sh build/lib/libqx.so >"$valgrind_log" 2>&1 &
+valgrind_pid=$!
+# A failure stops the rest, but not before valgrind is done: nothing is left
+# running.
+status=0
+bash scripts/sanitize.sh || status=$?
+if [ "$status" -eq 0 ]; then bash scripts/fuzz.sh 20 || status=$?; fi
+valgrind_status=0
+wait "$valgrind_pid" || valgrind_status=$?
+cat "$valgrind_log"
+[ "$status" -eq 0 ] || exit "$status"
+[ "$valgrind_status" -eq 0 ] || exit "$valgrind_status"
 echo "reliability: 4 passed, 0 failed"
